@@ -1,0 +1,67 @@
+#include "solar/SolarGeometry.h"
+#include "solar/SolarSteps.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace solar {
+
+void ArcTan2Deg(double y, double x, double& angle) {
+    // Zero tests are plain comparisons: -0 counts as zero.
+    if (x == 0.0) {
+        angle = y > 0.0 ? 90.0 : (y < 0.0 ? 270.0 : 0.0);
+        return;
+    }
+    if (y == 0.0) {
+        angle = x > 0.0 ? 0.0 : 180.0;
+        return;
+    }
+    double a = std::atan(y / x);  // radians, in (-pi/2, pi/2)
+    // Half-plane x < 0 lies half a turn away. Testing x itself, rather than the
+    // signs of a and y, stays right when y / x underflows to a signed zero.
+    if (x < 0.0) {
+        a += std::numbers::pi;
+    }
+    double d = a / kDegToRad;
+    if (d < 0.0) {
+        d += 360.0;
+    }
+    // A tiny negative d rounds to exactly 360 above: that is direction 0.
+    angle = d == 360.0 ? 0.0 : d;
+}
+
+void ShadowOffset(double shadowAngle, double& offset) {
+    double v = shadowAngle + 90.0;
+    if (v > 360.0) {  // once only; exactly 360 stays
+        v -= 360.0;
+    }
+    offset = 360.0 - v;
+}
+
+void SunAzimuthY(double latitude, double longitude, double greenwichHourAngle,
+                 double shadowOffset, double declination, double& azimuth, double& yAngle) {
+    // Local hour angle, westward; reduced once when above 360, since only its
+    // sine and cosine are used.
+    double h = longitude + greenwichHourAngle;
+    if (h > 360.0) {
+        h -= 360.0;
+    }
+    const double lat = latitude * kDegToRad;
+    const double dec = declination * kDegToRad;
+    const double hr = h * kDegToRad;
+    // tan A = -sin H / (cos phi tan delta - sin phi cos H), A from north via east.
+    const double east = -std::sin(hr);
+    const double north = std::cos(lat) * std::sin(dec) / std::cos(dec) - std::sin(lat) * std::cos(hr);
+    ArcTan2Deg(east, north, azimuth);
+
+    double y = azimuth + 180.0 - shadowOffset;
+    if (y >= 360.0) {
+        y -= 360.0;
+    }
+    if (y < 0.0) {
+        y += 360.0;
+    }
+    yAngle = y;
+}
+
+}  // namespace solar
