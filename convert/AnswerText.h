@@ -1,0 +1,20 @@
+#pragma once
+// The answer text of a Y angle.
+
+#include "convert/FormatSettings.h"
+
+#include <QString>
+
+namespace convert {
+
+// Fixed notation with precision 5 and one decimal: the value's decimal
+// expansion to 18 significant digits is cut after at most five significant
+// digits and at most one decimal, the last kept digit raised when the first
+// cut digit is 5 or more (123.25 gives "123.3", 359.96 gives "360.0").
+// No sign on a value that rounds to zero, the settings' decimal separator,
+// exactly one decimal. A value that rounds to 100000 or more in magnitude is
+// written with five significant digits and an exponent ("1.2346E+5"); NaN and
+// the infinities are "NAN", "INF" and "-INF".
+QString AnswerText(double value, const FormatSettings& settings);
+
+}  // namespace convert
