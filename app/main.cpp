@@ -1,0 +1,13 @@
+// Umbrant: one calculator window, shown until it is closed.
+
+#include "window/UmbrantMain.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    TForm1 Form1;
+    QApplication::setWindowIcon(Form1.windowIcon());
+    Form1.show();
+    return QApplication::exec();
+}
