@@ -28,11 +28,17 @@ auto ConvertField(const FieldTexts& texts, Field field, CalculationResult& resul
 
 CalculationResult RunCalculation(const FieldTexts& texts, const FormatSettings& settings) {
     CalculationResult result;
-    FormatSettings timeSettings = settings;
-    timeSettings.timeSeparator = QStringLiteral(".");
+    // The time is read with "." as its separator, whatever the locale says.
+    FormatSettings dotted;
+    const FormatSettings* timeSettings = &settings;
+    if (settings.timeSeparator != u'.') {
+        dotted = settings;
+        dotted.timeSeparator = QStringLiteral(".");
+        timeSettings = &dotted;
+    }
     const auto real = [&settings](QStringView t) { return TextToReal(t, settings); };
     const auto integer = [](QStringView t) { return TextToInteger(t); };
-    const auto time = [&timeSettings](QStringView t) { return TextToTime(t, timeSettings); };
+    const auto time = [timeSettings](QStringView t) { return TextToTime(t, *timeSettings); };
 
     std::optional<double> longitude, latitude, shadowAngle, timeOfDay;
     std::optional<std::int32_t> year, month, day, hoursToGmt;

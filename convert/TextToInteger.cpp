@@ -37,16 +37,26 @@ std::int32_t ReadHexToEnd(QStringView digits) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+// The length of a hexadecimal prefix ("$", "x", "X", "0x", "0X") at the
+// start of text, or 0.
+qsizetype HexPrefixLength(QStringView text) {
+    if (text.startsWith(u'$') || text.startsWith(u'x') || text.startsWith(u'X')) {
+        return 1;
+    }
+    if (text.size() >= 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::int32_t TextToInteger(QStringView text) {
     TextCursor in(text);
     in.SkipBlanks();
     const QStringView rest = text.sliced(in.Position());
-    for (const char* prefix : {"$", "0x", "0X", "x", "X"}) {
-        if (rest.startsWith(QLatin1StringView(prefix))) {
-            return ReadHexToEnd(rest.sliced(qsizetype(std::char_traits<char>::length(prefix))));
-        }
+    if (const qsizetype prefix = HexPrefixLength(rest)) {
+        return ReadHexToEnd(rest.sliced(prefix));
     }
 
     bool negative = false;
