@@ -44,6 +44,9 @@ public:
 
     // Takes the whole of word when it comes next; an empty word never matches.
     bool Take(QStringView word) {
+        if (word.size() == 1) {
+            return Take(word.utf16()[0]);
+        }
         if (word.isEmpty() || end_ - pos_ < word.size()) {
             return false;
         }

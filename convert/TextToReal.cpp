@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <memory>
+#include <string>
 #include <string_view>
 
 namespace convert {
@@ -15,54 +15,25 @@ constexpr int kExponentDigitBound = 500;
 
 [[noreturn]] void Bad() { throw EConvertError("not a valid real number"); }
 
-// The number copied in the one spelling from_chars reads, whatever the
-// locale: "-", digits, ".", digits, "e", exponent. On the stack for field-
-// sized texts; on the heap for longer ones.
-class PlainSpelling {
-public:
-    explicit PlainSpelling(qsizetype textLength) {
-        // Never longer than the text plus a "0" and an "e-4999".
-        const auto bound = static_cast<std::size_t>(textLength) + 8;
-        if (bound > sizeof local_) {
-            heap_ = std::make_unique_for_overwrite<char[]>(bound);
-            begin_ = heap_.get();
-        }
-        end_ = begin_;
-    }
-    void Append(char c) { *end_++ = c; }
-    void AppendDigits(TextCursor& in) { end_ = in.CopyDigits(end_); }
-    void AppendExponent(int exponent) {
-        *end_++ = 'e';
-        end_ = std::to_chars(end_, end_ + 6, exponent).ptr;
-    }
-    const char* begin() const { return begin_; }
-    const char* end() const { return end_; }
-    std::string_view View() const { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
-
-private:
-    char local_[96];
-    std::unique_ptr<char[]> heap_;
-    char* begin_ = local_;
-    char* end_ = local_;
-};
-
-// Copies the mantissa: its digits with a '.' between the integer and the
-// fraction digits ("0" when there are no integer digits).
-void ReadMantissa(TextCursor& in, const QString& separator, PlainSpelling& out) {
-    const char* const start = out.end();
-    out.AppendDigits(in);
-    const bool noIntegerDigits = out.end() == start;
+// Copies the mantissa to out in the one spelling from_chars reads, whatever
+// the locale: its digits with a '.' between the integer and the fraction
+// digits ("0" when there are no integer digits). Gives the new end of out.
+char* ReadMantissa(TextCursor& in, const QString& separator, char* out) {
+    char* const start = out;
+    out = in.CopyDigits(out);
+    const bool noIntegerDigits = out == start;
     const bool hasSeparator = in.Take(QStringView(separator));
     if (noIntegerDigits) {
         if (!hasSeparator) {
             Bad();  // the mantissa must not be empty
         }
-        out.Append('0');  // ".5" and a lone separator
+        *out++ = '0';  // ".5" and a lone separator
     }
     if (hasSeparator) {
-        out.Append('.');
-        out.AppendDigits(in);
+        *out++ = '.';
+        out = in.CopyDigits(out);
     }
+    return out;
 }
 
 // The decimal exponent of a mantissa's first non-zero digit ("0.05" gives
@@ -100,9 +71,9 @@ int ReadExponent(TextCursor& in) {
     return negative ? -exponent : exponent;
 }
 
-}  // namespace
-
-double TextToReal(QStringView text, const FormatSettings& settings) {
+// Reads text, using buffer (room for the text's length plus 8) for the
+// number's plain spelling.
+inline double ReadReal(QStringView text, const QString& separator, char* buffer) {
     TextCursor in(text);
     in.SkipBlanks();
     bool negative = false;
@@ -111,30 +82,46 @@ double TextToReal(QStringView text, const FormatSettings& settings) {
     } else {
         in.Take(u'+');
     }
-    PlainSpelling plain(text.size());
-    ReadMantissa(in, settings.decimalSeparator, plain);
-    const std::size_t mantissaLength = plain.View().size();
+    char* end = ReadMantissa(in, separator, buffer);
+    const std::string_view mantissa(buffer, static_cast<std::size_t>(end - buffer));
     const int exponent = ReadExponent(in);
     in.SkipBlanks();
     if (!in.AtEnd()) {
         Bad();
     }
     if (exponent != 0) {
-        plain.AppendExponent(exponent);
+        *end++ = 'e';
+        end = std::to_chars(end, end + 6, exponent).ptr;  // at most "-4999"
     }
 
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(plain.begin(), plain.end(), value);
+    const auto [parsed, ec] = std::from_chars(buffer, end, value);
     if (ec == std::errc::result_out_of_range) {
         // from_chars reports overflow and underflow alike; the magnitude tells.
-        if (LeadingDigitExponent(plain.View().substr(0, mantissaLength)) + exponent >= 0) {
+        if (LeadingDigitExponent(mantissa) + exponent >= 0) {
             throw EOverflow();
         }
         value = 0.0;  // below half the smallest subnormal
-    } else if (ec != std::errc() || end != plain.end()) {
+    } else if (ec != std::errc() || parsed != end) {
         Bad();  // cannot happen for the spelling built above
     }
     return negative ? -value : value;
+}
+
+}  // namespace
+
+double TextToReal(QStringView text, const FormatSettings& settings) {
+    // The plain spelling is never longer than the text plus a "0" and "e-4999":
+    // on the stack for field-sized texts, on the heap for longer ones.
+    constexpr qsizetype kShortText = 88;
+    char local[kShortText + 8];
+    std::string heap;
+    char* buffer = local;
+    if (text.size() > kShortText) {
+        heap.resize(static_cast<std::size_t>(text.size()) + 8);
+        buffer = heap.data();
+    }
+    return ReadReal(text, settings.decimalSeparator, buffer);
 }
 
 }  // namespace convert

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Runs Umbrant's benchmarks from a Release build and prints one table of
+figures and ratios, all measured in this run.
+
+    python3 bench/report.py BUILD_DIR
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+STARTUP_RUNS = 15
+
+
+def benchmarks(build):
+    """Median real time per iteration (ns) and counters of each benchmark."""
+    out = subprocess.run(
+        [os.path.join(build, "bench", "umbrant_bench"), "--benchmark_format=json",
+         "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+        check=True, capture_output=True, text=True,
+        env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout
+    figures = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            figures[b["run_name"].split("/")[0]] = b
+    return figures
+
+
+def startup(build, variant):
+    """Wall time (ms) to the first expose and peak resident memory (MiB) of
+    whole processes, one list entry per run."""
+    program = os.path.join(build, "bench", "umbrant_bench_startup")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    args = [program] + ([variant] if variant else [])
+    start = time.perf_counter()
+    pid = os.posix_spawn(program, args, env)
+    _, status, usage = os.wait4(pid, 0)
+    elapsed = (time.perf_counter() - start) * 1000
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{args} failed")
+    return elapsed, usage.ru_maxrss / 1024
+
+
+def main():
+    build = sys.argv[1]
+    b = benchmarks(build)
+    readings = 4096  # readings per iteration of the per-reading benchmarks
+    texts = 12       # texts per iteration of the text benchmarks
+    chain = b["SolarChain"]["real_time"] / readings
+    bare = b["BareTrigonometry"]["real_time"] / readings
+    real = b["TextToReal"]["real_time"] / texts
+    from_chars = b["FromChars"]["real_time"] / texts
+    run = b["CalculationRun"]["real_time"] / readings
+    enter_us = b["EnterInTimeField"]["median_us"]
+
+    # Alternate the two programs so that both see the same machine.
+    form_runs, empty_runs = [], []
+    for _ in range(STARTUP_RUNS):
+        form_runs.append(startup(build, None))
+        empty_runs.append(startup(build, "empty"))
+    form_ms = statistics.median(r[0] for r in form_runs)
+    empty_ms = statistics.median(r[0] for r in empty_runs)
+    form_mib = max(r[1] for r in form_runs)
+    empty_mib = max(r[1] for r in empty_runs)
+
+    rows = [
+        ("solar chain, per reading", f"{chain:.0f} ns", "bare sin/cos/atan", f"{bare:.0f} ns",
+         chain / bare, "about 1.8 (limit)"),
+        ("text to real, per text", f"{real:.1f} ns", "std::from_chars", f"{from_chars:.1f} ns",
+         real / from_chars, "at most 1.5"),
+        ("calculation run, per reading", f"{run:.0f} ns", "solar chain", f"{chain:.0f} ns",
+         run / chain, "at most 2"),
+        ("Enter in time field to answer, median", f"{enter_us:.1f} us", "", "", None,
+         "under 1000 us"),
+        (f"start-up to exposed, median of {STARTUP_RUNS}", f"{form_ms:.1f} ms", "empty QWidget",
+         f"{empty_ms:.1f} ms", form_ms / empty_ms, "at most 1.2"),
+        ("peak resident memory", f"{form_mib:.1f} MiB", "empty QWidget", f"{empty_mib:.1f} MiB",
+         form_mib / empty_mib, "at most 1.2"),
+    ]
+    header = ("measure", "Umbrant", "against", "baseline", "ratio", "goal")
+    table = [header] + [(m, u, a, base, "" if r is None else f"{r:.2f}", g)
+                        for m, u, a, base, r, g in rows]
+    widths = [max(len(row[i]) for row in table) for i in range(len(header))]
+    for i, row in enumerate(table):
+        print("  ".join(cell.ljust(w) for cell, w in zip(row, widths)).rstrip())
+        if i == 0:
+            print("  ".join("-" * w for w in widths))
+
+
+if __name__ == "__main__":
+    main()
