@@ -1,0 +1,25 @@
+// Reads moments and places, one per line on standard input:
+//   year month day hour minute second hoursToGmt latitude longitude
+// and writes, one line each, what the solar routines give for them:
+//   julianDate declination rightAscension greenwichHourAngle azimuth
+// For comparing the routines with an independent reference.
+
+#include "solar/SolarGeometry.h"
+
+#include <cstdint>
+#include <cstdio>
+
+int main() {
+    std::int32_t year, month, day, hour, minute, second;
+    double hoursToGmt, latitude, longitude;
+    while (std::scanf("%d %d %d %d %d %d %lf %lf %lf", &year, &month, &day, &hour, &minute, &second,
+                      &hoursToGmt, &latitude, &longitude) == 9) {
+        double jd, dec, ra, gha, azimuth, y;
+        solar::JulianDate(year, month, day, hour, minute, second, hoursToGmt, jd);
+        solar::SunRaDec(jd, dec, ra);
+        solar::GreenwichHourAngle(hour, minute, second, jd, hoursToGmt, ra, gha);
+        solar::SunAzimuthY(latitude, longitude, gha, 270.0, dec, azimuth, y);
+        std::printf("%.17g %.17g %.17g %.17g %.17g\n", jd, dec, ra, gha, azimuth);
+    }
+    return 0;
+}
