@@ -51,16 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto found = grammars.find(settings.decimalSeparator);
     if (found == grammars.end()) {
         const std::string sep = Escaped(settings.decimalSeparator.toStdString());
-        found = grammars.emplace(settings.decimalSeparator,
-                                 std::regex(" *([+-]?)([0-9]*)(" + sep +
-                                            ")?([0-9]*)(?:[eE]([+-]?)([0-9]*))? *")).first;
+        // Digits, then optionally the separator and digits; or the separator
+        // and digits. No two parts can take the same characters, so a failed
+        // match does not backtrack over every split of a long digit run.
+        found = grammars
+                    .emplace(settings.decimalSeparator,
+                             std::regex(" *([+-]?)(?:([0-9]+)(?:" + sep + "([0-9]*))?|(" + sep +
+                                        ")([0-9]*))(?:[eE]([+-]?)([0-9]*))? *"))
+                    .first;
     }
     const std::regex& grammar = found->second;
     std::smatch m;
-    bool wellFormed = std::regex_match(utf8, m, grammar) &&
-                      (m[2].length() > 0 || m[3].matched) &&
-                      // the separator must come right after the integer digits
-                      (m[3].matched || m[4].length() == 0) && ExponentDigitsAllowed(m[6].str());
+    // Groups: 1 sign, 2 integer digits, 3 their fraction digits, 4 a separator
+    // with no integer digits, 5 its fraction digits, 6 exponent sign, 7 digits.
+    const bool wellFormed =
+        std::regex_match(utf8, m, grammar) && ExponentDigitsAllowed(m[7].str());
 
     double value = 0;
     bool overflow = false;
@@ -78,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same number in the C locale's spelling, read by strtod.
-    std::string plain = m[1].str() + (m[2].length() ? m[2].str() : "0") + "." + m[4].str() + "0e" +
-                        m[5].str() + (m[6].length() ? m[6].str() : "0");
+    const std::string integer = m[2].matched ? m[2].str() : "0";
+    const std::string fraction = m[2].matched ? m[3].str() : m[5].str();
+    const std::string plain = m[1].str() + integer + "." + fraction + "0e" + m[6].str() +
+                              (m[7].length() ? m[7].str() : "0");
     errno = 0;
     const double reference = std::strtod(plain.c_str(), nullptr);
     const bool referenceOverflows = errno == ERANGE && std::isinf(reference);
