@@ -72,6 +72,20 @@ const LabelSpec kLabels[] = {
     {&TForm1::Label17, "Label17", {400, 144}, "Time [Enter]"},
 };
 
+// Each field's label: its buddy, and the name a screen reader gives the field.
+struct BuddySpec {
+    QLineEdit* TForm1::*edit;
+    QLabel* TForm1::*label;
+};
+
+const BuddySpec kBuddies[] = {
+    {&TForm1::LonEdit, &TForm1::Label7},        {&TForm1::LatEdit, &TForm1::Label8},
+    {&TForm1::HrsToUTZ, &TForm1::Label9},       {&TForm1::YearEdit, &TForm1::Label10},
+    {&TForm1::MonthEdit, &TForm1::Label11},     {&TForm1::DayEdit, &TForm1::Label12},
+    {&TForm1::TimeEdit, &TForm1::Label13},      {&TForm1::ShadowAngleEdit, &TForm1::Label14},
+    {&TForm1::AnswerEdit, &TForm1::Label6},
+};
+
 struct BevelSpec {
     QFrame* TForm1::*member;
     const char* name;
@@ -151,6 +165,15 @@ void TForm1::BuildControls() {
         this->*b.member = bevel;
     }
 
+    // Labels carry no mnemonic: the captions stay exactly as they are.
+    for (const BuddySpec& b : kBuddies) {
+        QLabel* label = this->*b.label;
+        QLineEdit* edit = this->*b.edit;
+        label->setBuddy(edit);
+        edit->setAccessibleName(label->text());
+    }
+    CalcButt->setAccessibleName(CalcButt->text());
+
     // The focus chain: Tab runs down it and wraps from the last to the first.
     // LatEdit comes after DayEdit, and TimeEdit before ShadowAngleEdit.
     QWidget* const tabOrder[] = {LonEdit,  HrsToUTZ, YearEdit,        MonthEdit,  DayEdit,
@@ -188,7 +211,9 @@ void TForm1::CalcButtClick() {
 // turn, then the answer; or shows the error that ended the run.
 void TForm1::ApplyCalculation(const convert::CalculationResult& result) {
     for (const Field field : result.marked) {
-        WriteText(FieldEdit(field), convert::kBadFieldText);
+        QLineEdit* edit = FieldEdit(field);
+        WriteText(edit, convert::kBadFieldText);
+        edit->setCursorPosition(0);  // show the start of the mark, not its end
     }
     switch (result.outcome) {
     case convert::CalculationResult::Outcome::Error:

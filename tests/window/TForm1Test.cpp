@@ -5,6 +5,7 @@
 #include "window/ErrorBox.h"
 #include "window/UmbrantMain.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -535,6 +536,74 @@ private slots:
         focusField(QStringLiteral("TimeEdit"));
         press(Qt::Key_Return);
         QCOMPARE(edit(QStringLiteral("AnswerEdit"))->text(), QStringLiteral("55.6"));
+    }
+
+    void screenReadersNameEveryControl_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("spoken");
+        QTest::addRow("longitude") << "LonEdit" << "Label7" << "Longitude (0 to360)";
+        QTest::addRow("latitude") << "LatEdit" << "Label8" << "Latitude (-90 to+90)";
+        QTest::addRow("hours to GMT") << "HrsToUTZ" << "Label9" << "Hours to GMT (0 to 24)";
+        QTest::addRow("year") << "YearEdit" << "Label10" << "Year (ex: 2001)";
+        QTest::addRow("month") << "MonthEdit" << "Label11" << "Month (1 to 12)";
+        QTest::addRow("day") << "DayEdit" << "Label12" << "Day (1 to 31)";
+        QTest::addRow("time") << "TimeEdit" << "Label13" << "Time     hr.min.sec";
+        QTest::addRow("shadow angle") << "ShadowAngleEdit" << "Label14" << "Shadow angle (0 to 360)";
+        QTest::addRow("answer") << "AnswerEdit" << "Label6" << "Quelm Y";
+        QTest::addRow("button") << "CalcButt" << "" << "Calculate Y";
+    }
+    void screenReadersNameEveryControl() {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(QString, spoken);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(name));
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), spoken);
+        if (!label.isEmpty()) {
+            auto* l = form->findChild<QLabel*>(label);
+            QCOMPARE(l->buddy(), control(name));
+            QCOMPARE(l->text(), spoken);  // no mnemonic marker in the caption
+        }
+    }
+
+    void aMarkShowsItsStart() {
+        edit(QStringLiteral("LonEdit"))->setText(QStringLiteral("abc"));
+        focusField(QStringLiteral("TimeEdit"));
+        press(Qt::Key_Return);
+        QLineEdit* lon = edit(QStringLiteral("LonEdit"));
+        QCOMPARE(lon->text(), convert::kBadFieldText);
+        QCOMPARE(lon->cursorPosition(), 0);
+    }
+
+    // Every label is as wide as its text, inside the window, and clear of
+    // every other label, field and button; also with QT_SCALE_FACTOR=2 (ctest
+    // runs it that way too) and the system's fallback font.
+    void labelsAreNotClipped() {
+        const QList<QLabel*> labels = form->findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 17);
+        QList<QWidget*> others;
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w)) {
+                others << w;
+            }
+        }
+        for (QLabel* label : labels) {
+            const QFontMetrics metrics = label->fontMetrics();
+            QVERIFY2(label->width() >= metrics.horizontalAdvance(label->text()),
+                     qPrintable(label->objectName()));
+            QVERIFY2(label->height() >= metrics.ascent(), qPrintable(label->objectName()));
+            QVERIFY2(form->rect().contains(label->geometry()), qPrintable(label->objectName()));
+            for (QWidget* other : others) {
+                if (other != label) {
+                    QVERIFY2(!label->geometry().intersects(other->geometry()),
+                             qPrintable(label->objectName() + QStringLiteral(" overlaps ") +
+                                        other->objectName()));
+                }
+            }
+        }
+        QPushButton* button = form->findChild<QPushButton*>(QStringLiteral("CalcButt"));
+        QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(button->text()));
     }
 
     // Run by ctest with LC_ALL set and the separator that locale must give.

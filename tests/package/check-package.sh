@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree and inspects it: its files,
+# its dependencies, a stripped binary, lintian without errors, and a valid
+# desktop entry and metainfo.
+#   check-package.sh BUILD_DIR WORK_DIR
+set -euo pipefail
+build=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/umbrant_*.deb)
+echo "package: $deb"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+files=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for want in ./usr/bin/umbrant \
+            ./usr/share/applications/org.example.Umbrant.desktop \
+            ./usr/share/metainfo/org.example.Umbrant.metainfo.xml \
+            ./usr/share/icons/hicolor/32x32/apps/org.example.Umbrant.png \
+            ./usr/share/icons/hicolor/128x128/apps/org.example.Umbrant.png \
+            ./usr/share/man/man1/umbrant.1.gz \
+            ./usr/share/doc/umbrant/copyright \
+            ./usr/share/doc/umbrant/changelog.Debian.gz; do
+    grep -qxF "$want" <<<"$files" || fail "missing $want"
+done
+outside=$(grep -vE '^\./usr/((bin|share)(/|$)|$)' <<<"$files" || true)
+[ -z "$outside" ] || fail "files outside /usr/bin and /usr/share: $outside"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "depends: $depends"
+for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
+    grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib (dpkg-shlibdeps)"
+done
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "Umbrant developers <umbrant@example.org>" ] \
+    || fail "wrong maintainer"
+
+dpkg-deb -x "$deb" "$work/root"
+file "$work/root/usr/bin/umbrant" | grep -q ', stripped' || fail "the binary is not stripped"
+file "$work/root/usr/share/icons/hicolor/32x32/apps/org.example.Umbrant.png" | grep -q '32 x 32' \
+    || fail "the small icon is not 32 x 32"
+file "$work/root/usr/share/icons/hicolor/128x128/apps/org.example.Umbrant.png" | grep -q '128 x 128' \
+    || fail "the large icon is not 128 x 128"
+
+desktop-file-validate "$work/root/usr/share/applications/org.example.Umbrant.desktop"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.example.Umbrant.metainfo.xml"
+lintian --fail-on error "$deb"
+echo "package checks passed"
