@@ -30,18 +30,27 @@ const std::vector<bench::Reading>& Readings() {
     return readings;
 }
 
+// Every value of one calculation's five routines.
+struct Chain {
+    double jd, dec, ra, gha, offset, azimuth, y;
+};
+
+Chain RunChain(const bench::Reading& r) {
+    Chain c;
+    solar::JulianDate(r.year, r.month, r.day, r.hour, r.minute, r.second, r.hoursToGmt, c.jd);
+    solar::SunRaDec(c.jd, c.dec, c.ra);
+    solar::GreenwichHourAngle(r.hour, r.minute, r.second, c.jd, r.hoursToGmt, c.ra, c.gha);
+    solar::ShadowOffset(r.shadowAngle, c.offset);
+    solar::SunAzimuthY(r.latitude, r.longitude, c.gha, c.offset, c.dec, c.azimuth, c.y);
+    return c;
+}
+
 // The five routines of one calculation, for every reading.
 void SolarChain(benchmark::State& state) {
     const auto& readings = Readings();
     for (auto _ : state) {
         for (const bench::Reading& r : readings) {
-            double jd, dec, ra, gha, offset, azimuth, y;
-            solar::JulianDate(r.year, r.month, r.day, r.hour, r.minute, r.second, r.hoursToGmt, jd);
-            solar::SunRaDec(jd, dec, ra);
-            solar::GreenwichHourAngle(r.hour, r.minute, r.second, jd, r.hoursToGmt, ra, gha);
-            solar::ShadowOffset(r.shadowAngle, offset);
-            solar::SunAzimuthY(r.latitude, r.longitude, gha, offset, dec, azimuth, y);
-            benchmark::DoNotOptimize(y);
+            benchmark::DoNotOptimize(RunChain(r).y);
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(readings.size()));
@@ -59,17 +68,13 @@ struct TrigArguments {
 std::vector<TrigArguments> MakeTrigArguments() {
     std::vector<TrigArguments> out;
     for (const bench::Reading& r : Readings()) {
-        double jd, dec, ra, gha, offset, azimuth, y;
-        solar::JulianDate(r.year, r.month, r.day, r.hour, r.minute, r.second, r.hoursToGmt, jd);
-        solar::SunRaDec(jd, dec, ra);
-        solar::GreenwichHourAngle(r.hour, r.minute, r.second, jd, r.hoursToGmt, ra, gha);
-        solar::ShadowOffset(r.shadowAngle, offset);
-        solar::SunAzimuthY(r.latitude, r.longitude, gha, offset, dec, azimuth, y);
-        const double d = jd - 2451545.0;
+        const Chain c = RunChain(r);
+        const double dec = c.dec;
+        const double d = c.jd - 2451545.0;
         const double g = 357.53 + 0.9856 * d;
         const double l = 280.4659 + 0.98564735 * d;
         const double node = 125.0 - 0.053 * d;
-        const double h = r.longitude + gha;
+        const double h = r.longitude + c.gha;
         const double k = solar::kDegToRad;
         const double east = -std::sin(h * k);
         const double north = std::cos(r.latitude * k) * std::tan(dec * k) - std::sin(r.latitude * k) * std::cos(h * k);
