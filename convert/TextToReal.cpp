@@ -108,19 +108,21 @@ inline double ReadReal(QStringView text, const QString& separator, char* buffer)
     return negative ? -value : value;
 }
 
+// A text too long for the stack buffer below: the spelling goes on the heap.
+[[gnu::noinline]] double ReadLongReal(QStringView text, const QString& separator) {
+    std::string buffer(static_cast<std::size_t>(text.size()) + 8, '\0');
+    return ReadReal(text, separator, buffer.data());
+}
+
 }  // namespace
 
 double TextToReal(QStringView text, const FormatSettings& settings) {
-    // The plain spelling is never longer than the text plus a "0" and "e-4999":
-    // on the stack for field-sized texts, on the heap for longer ones.
+    // The plain spelling is never longer than the text plus a "0" and "e-4999".
     constexpr qsizetype kShortText = 88;
-    char local[kShortText + 8];
-    std::string heap;
-    char* buffer = local;
     if (text.size() > kShortText) {
-        heap.resize(static_cast<std::size_t>(text.size()) + 8);
-        buffer = heap.data();
+        return ReadLongReal(text, settings.decimalSeparator);
     }
+    char buffer[kShortText + 8];
     return ReadReal(text, settings.decimalSeparator, buffer);
 }
 
