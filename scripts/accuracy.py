@@ -156,7 +156,7 @@ decimal (0.1 degree) is coarser than the typical error elsewhere.
 
 {table("altitude", bands, azimuth_error, declination_error)}
 
-## By quarter century
+## By quarter century, all readings
 
 {table("years", quarters, azimuth_error, declination_error)}
 
