@@ -9,9 +9,12 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 STARTUP_RUNS = 15
+# The programs run headless; a private runtime directory keeps Qt quiet.
+ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=tempfile.mkdtemp())
 
 
 def benchmarks(build):
@@ -19,8 +22,7 @@ def benchmarks(build):
     out = subprocess.run(
         [os.path.join(build, "bench", "umbrant_bench"), "--benchmark_format=json",
          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
-        check=True, capture_output=True, text=True,
-        env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout
+        check=True, capture_output=True, text=True, env=ENV).stdout
     figures = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
@@ -32,10 +34,9 @@ def startup(build, variant):
     """Wall time (ms) to the first expose and peak resident memory (MiB) of
     whole processes, one list entry per run."""
     program = os.path.join(build, "bench", "umbrant_bench_startup")
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     args = [program] + ([variant] if variant else [])
     start = time.perf_counter()
-    pid = os.posix_spawn(program, args, env)
+    pid = os.posix_spawn(program, args, ENV)
     _, status, usage = os.wait4(pid, 0)
     elapsed = (time.perf_counter() - start) * 1000
     if os.waitstatus_to_exitcode(status) != 0:
