@@ -12,7 +12,7 @@ import sys
 import tempfile
 import time
 
-STARTUP_RUNS = 15
+STARTUP_RUNS = 21
 # The programs run headless; a private runtime directory keeps Qt quiet.
 ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=tempfile.mkdtemp())
 
