@@ -3,8 +3,8 @@
 #include "convert/AnswerText.h"
 #include "convert/CalculationTexts.h"
 #include "convert/ConvertErrors.h"
+#include "convert/Reading.h"
 #include "convert/TextConversions.h"
-#include "solar/SolarGeometry.h"
 
 #include <optional>
 
@@ -26,19 +26,20 @@ auto ConvertField(const FieldTexts& texts, Field field, CalculationResult& resul
 
 }  // namespace
 
+double TimeFieldToTimeOfDay(QStringView text, const FormatSettings& settings) {
+    if (settings.timeSeparator == u'.') {
+        return TextToTime(text, settings);
+    }
+    FormatSettings dotted = settings;
+    dotted.timeSeparator = QStringLiteral(".");
+    return TextToTime(text, dotted);
+}
+
 CalculationResult RunCalculation(const FieldTexts& texts, const FormatSettings& settings) {
     CalculationResult result;
-    // The time is read with "." as its separator, whatever the locale says.
-    FormatSettings dotted;
-    const FormatSettings* timeSettings = &settings;
-    if (settings.timeSeparator != u'.') {
-        dotted = settings;
-        dotted.timeSeparator = QStringLiteral(".");
-        timeSettings = &dotted;
-    }
     const auto real = [&settings](QStringView t) { return TextToReal(t, settings); };
     const auto integer = [](QStringView t) { return TextToInteger(t); };
-    const auto time = [timeSettings](QStringView t) { return TextToTime(t, *timeSettings); };
+    const auto time = [&settings](QStringView t) { return TimeFieldToTimeOfDay(t, settings); };
 
     std::optional<double> longitude, latitude, shadowAngle, timeOfDay;
     std::optional<std::int32_t> year, month, day, hoursToGmt;
@@ -62,20 +63,19 @@ CalculationResult RunCalculation(const FieldTexts& texts, const FormatSettings& 
         return result;
     }
 
-    const ClockTime clock = SplitTimeOfDay(*timeOfDay);
-    const double hoursToGmtReal = *hoursToGmt;
-    double julianDate = 0, declination = 0, rightAscension = 0, hourAngle = 0;
-    double offset = 0, azimuth = 0, yAngle = 0;
-    solar::JulianDate(*year, *month, *day, clock.hour, clock.minute, clock.second, hoursToGmtReal,
-                      julianDate);
-    solar::SunRaDec(julianDate, declination, rightAscension);
-    solar::GreenwichHourAngle(clock.hour, clock.minute, clock.second, julianDate, hoursToGmtReal,
-                              rightAscension, hourAngle);
-    solar::ShadowOffset(*shadowAngle, offset);
-    solar::SunAzimuthY(*latitude, *longitude, hourAngle, offset, declination, azimuth, yAngle);
+    ReadingValues values;
+    values.longitude = *longitude;
+    values.latitude = *latitude;
+    values.shadowAngle = *shadowAngle;
+    values.year = *year;
+    values.month = *month;
+    values.day = *day;
+    values.clock = SplitTimeOfDay(*timeOfDay);
+    values.hoursToGmt = *hoursToGmt;  // a whole number, widened
+    const ReadingSolution solution = SolveReading(values);
 
     result.outcome = CalculationResult::Outcome::Answer;
-    result.answer = AnswerText(yAngle, settings);
+    result.answer = AnswerText(solution.yAngle, settings);
     return result;
 }
 

@@ -38,4 +38,8 @@ struct CalculationResult {
 // the settings say.
 CalculationResult RunCalculation(const FieldTexts& texts, const FormatSettings& settings);
 
+// The time field's conversion: TextToTime with "." as the separator,
+// whatever the settings say; their designators still count.
+double TimeFieldToTimeOfDay(QStringView text, const FormatSettings& settings);
+
 }  // namespace convert

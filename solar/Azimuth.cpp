@@ -1,6 +1,7 @@
 #include "solar/SolarGeometry.h"
 #include "solar/SolarSteps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -38,14 +39,17 @@ void ShadowOffset(double shadowAngle, double& offset) {
     offset = 360.0 - v;
 }
 
-void SunAzimuthY(double latitude, double longitude, double greenwichHourAngle,
-                 double shadowOffset, double declination, double& azimuth, double& yAngle) {
-    // Local hour angle, westward; reduced once when above 360, since only its
-    // sine and cosine are used.
+double LocalHourAngle(double longitude, double greenwichHourAngle) {
     double h = longitude + greenwichHourAngle;
-    if (h > 360.0) {
+    if (h > 360.0) {  // once only
         h -= 360.0;
     }
+    return h;
+}
+
+void SunAzimuthY(double latitude, double longitude, double greenwichHourAngle,
+                 double shadowOffset, double declination, double& azimuth, double& yAngle) {
+    const double h = LocalHourAngle(longitude, greenwichHourAngle);
     const double lat = latitude * kDegToRad;
     const double dec = declination * kDegToRad;
     const double hr = h * kDegToRad;
@@ -62,6 +66,16 @@ void SunAzimuthY(double latitude, double longitude, double greenwichHourAngle,
         y += 360.0;
     }
     yAngle = y;
+}
+
+void SunAltitude(double latitude, double longitude, double greenwichHourAngle,
+                 double declination, double& altitude) {
+    const double h = LocalHourAngle(longitude, greenwichHourAngle) * kDegToRad;
+    const double lat = latitude * kDegToRad;
+    const double dec = declination * kDegToRad;
+    const double sine = std::sin(lat) * std::sin(dec) + std::cos(lat) * std::cos(dec) * std::cos(h);
+    // Rounding can carry the sine a hair past 1 at the zenith or the nadir.
+    altitude = std::asin(std::clamp(sine, -1.0, 1.0)) / kDegToRad;
 }
 
 }  // namespace solar

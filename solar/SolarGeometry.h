@@ -44,4 +44,10 @@ void ShadowOffset(double shadowAngle, double& offset);
 void SunAzimuthY(double latitude, double longitude, double greenwichHourAngle,
                  double shadowOffset, double declination, double& azimuth, double& yAngle);
 
+// The Sun's geometric altitude above the horizon (degrees, no refraction),
+// from the same local hour angle as SunAzimuthY:
+//   sin h = sin phi sin delta + cos phi cos delta cos H.
+void SunAltitude(double latitude, double longitude, double greenwichHourAngle,
+                 double declination, double& altitude);
+
 }  // namespace solar

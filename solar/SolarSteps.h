@@ -33,4 +33,9 @@ double SiderealOffsetHours(double julianDate);
 double SunDeclinationDegrees(double julianDate);
 double SunRightAscensionDegrees(double julianDate);
 
+// Local hour angle of the Sun (degrees, westward): longitude plus Greenwich
+// hour angle, less 360 once when above 360. Not reduced further: only its
+// sine and cosine are used.
+double LocalHourAngle(double longitude, double greenwichHourAngle);
+
 }  // namespace solar

@@ -1,0 +1,107 @@
+#include "series/CsvReader.h"
+
+namespace series {
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 17;
+
+bool IsBlank(const std::string& field) {
+    return field.find_first_not_of(" \t") == std::string::npos;
+}
+
+}  // namespace
+
+CsvReader::CsvReader(std::FILE* in, char delimiter)
+    : in_(in), delimiter_(delimiter), buffer_(kBlockSize) {}
+
+bool CsvReader::Fill() {
+    if (failed_) {
+        return false;
+    }
+    const std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), in_);
+    if (n == 0) {
+        failed_ = std::ferror(in_) != 0;
+        return false;
+    }
+    pos_ = buffer_.data();
+    end_ = pos_ + n;
+    if (atStart_) {
+        atStart_ = false;
+        // A byte-order mark is no part of the first field. (A file that ends
+        // inside one is too short to hold a header anyway.)
+        if (n >= 3 && std::string_view(pos_, 3) == "\xEF\xBB\xBF") {
+            pos_ += 3;
+        }
+    }
+    return true;
+}
+
+bool CsvReader::Next(CsvRecord& record) {
+    for (;;) {
+        if (Peek() == kEnd) {
+            return false;
+        }
+        if (!ReadRecord(record)) {
+            return true;
+        }
+    }
+}
+
+// A field is quoted when its first byte is a quote. After the closing quote
+// the field goes on unquoted: RFC 4180 allows nothing there, and keeping the
+// bytes loses nothing.
+// Gives true for a blank line: one unquoted field of blanks and tabs at most.
+bool CsvReader::ReadRecord(CsvRecord& record) {
+    record.Clear();
+    record.line = line_;
+    record.unterminatedQuote = false;
+    std::string* field = &record.AddField();
+    bool fieldStart = true;
+    bool quoted = false;  // a line holding "" is a record, not a blank line
+    for (;;) {
+        int c = Get();
+        if (c == kEnd) {
+            break;
+        }
+        if (c == '"' && fieldStart) {
+            fieldStart = false;
+            quoted = true;
+            for (;;) {
+                c = Get();
+                if (c == kEnd) {
+                    record.unterminatedQuote = true;
+                    return false;
+                }
+                if (c == '"') {
+                    if (Peek() != '"') {
+                        break;
+                    }
+                    Get();
+                } else if (c == '\n') {
+                    ++line_;
+                }
+                field->push_back(static_cast<char>(c));
+            }
+            continue;
+        }
+        if (c == delimiter_) {
+            field = &record.AddField();
+            fieldStart = true;
+            continue;
+        }
+        if (c == '\n') {
+            ++line_;
+            break;
+        }
+        if (c == '\r' && Peek() == '\n') {
+            Get();
+            ++line_;
+            break;
+        }
+        fieldStart = false;
+        field->push_back(static_cast<char>(c));
+    }
+    return !quoted && record.size() == 1 && IsBlank(record[0]);
+}
+
+}  // namespace series

@@ -1,0 +1,82 @@
+#pragma once
+// Records of a CSV file as RFC 4180 writes them: fields split at the
+// delimiter, quoted fields with "" for a quote and with delimiters and line
+// breaks inside, LF or CRLF line ends, a UTF-8 byte-order mark skipped at the
+// start. Reads in blocks, so memory stays the same however long the file is.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace series {
+
+// One record's fields, as UTF-8 bytes with the quoting undone. The strings
+// are reused from record to record.
+class CsvRecord {
+public:
+    std::size_t size() const { return count_; }
+    const std::string& operator[](std::size_t i) const { return fields_[i]; }
+    std::vector<std::string> ToVector() const {
+        return {fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_)};
+    }
+
+    std::int64_t line = 0;           // the physical line the record starts on, from 1
+    bool unterminatedQuote = false;  // the file ended inside a quoted field
+
+    void Clear() { count_ = 0; }
+    std::string& AddField() {
+        if (count_ == fields_.size()) {
+            fields_.emplace_back();
+        }
+        std::string& field = fields_[count_++];
+        field.clear();
+        return field;
+    }
+
+private:
+    std::vector<std::string> fields_;
+    std::size_t count_ = 0;
+};
+
+class CsvReader {
+public:
+    // Reads from in, which stays the caller's.
+    CsvReader(std::FILE* in, char delimiter);
+
+    // The next record; false at the end of the file or on a read error.
+    // Blank lines (nothing, or only blanks and tabs) are no records.
+    bool Next(CsvRecord& record);
+
+    bool ReadFailed() const { return failed_; }
+    std::int64_t LinesRead() const { return line_ - 1; }
+
+private:
+    static constexpr int kEnd = -1;
+    int Get() {
+        if (pos_ == end_ && !Fill()) {
+            return kEnd;
+        }
+        return static_cast<unsigned char>(*pos_++);
+    }
+    int Peek() {
+        if (pos_ == end_ && !Fill()) {
+            return kEnd;
+        }
+        return static_cast<unsigned char>(*pos_);
+    }
+    bool Fill();
+    bool ReadRecord(CsvRecord& record);
+
+    std::FILE* in_;
+    char delimiter_;
+    std::vector<char> buffer_;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+    std::int64_t line_ = 1;
+    bool atStart_ = true;
+    bool failed_ = false;
+};
+
+}  // namespace series

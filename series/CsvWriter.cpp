@@ -1,0 +1,40 @@
+#include "series/CsvWriter.h"
+
+#include <cstring>
+
+namespace series {
+
+void AppendCsvField(std::string& out, std::string_view field, char delimiter) {
+    bool quote = false;
+    for (const char c : field) {
+        if (c == delimiter || c == '"' || c == '\r' || c == '\n') {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote) {
+        out.append(field);
+        return;
+    }
+    out.push_back('"');
+    for (const char c : field) {
+        if (c == '"') {
+            out.push_back('"');
+        }
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+bool CsvWriter::Flush() {
+    if (!buffer_.empty() && !failed_) {
+        failed_ = std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size();
+    }
+    buffer_.clear();
+    if (!failed_) {
+        failed_ = std::fflush(out_) != 0;
+    }
+    return !failed_;
+}
+
+}  // namespace series

@@ -1,0 +1,51 @@
+#pragma once
+// Writing CSV records: fields quoted where RFC 4180 requires it, records
+// ended with LF, bytes gathered in a block before they are written.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace series {
+
+// Appends field, in quotes with every quote doubled when it holds the
+// delimiter, a quote, a carriage return or a line feed.
+void AppendCsvField(std::string& out, std::string_view field, char delimiter);
+
+// A record being written: fields go into one buffer, which is handed to
+// the file in blocks.
+class CsvWriter {
+public:
+    CsvWriter(std::FILE* out, char delimiter) : out_(out), delimiter_(delimiter) {}
+    ~CsvWriter() { Flush(); }
+    CsvWriter(const CsvWriter&) = delete;
+    CsvWriter& operator=(const CsvWriter&) = delete;
+
+    void Field(std::string_view field) {
+        if (!atRecordStart_) {
+            buffer_.push_back(delimiter_);
+        }
+        atRecordStart_ = false;
+        AppendCsvField(buffer_, field, delimiter_);
+    }
+    void EndRecord() {
+        buffer_.push_back('\n');
+        atRecordStart_ = true;
+        if (buffer_.size() >= kBlock) {
+            Flush();
+        }
+    }
+    // False once a write has failed (a full disk, a closed pipe).
+    bool Flush();
+    char delimiter() const { return delimiter_; }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    std::FILE* out_;
+    char delimiter_;
+    std::string buffer_;
+    bool atRecordStart_ = true;
+    bool failed_ = false;
+};
+
+}  // namespace series

@@ -1,0 +1,251 @@
+#include "series/RowReduction.h"
+
+#include "convert/Calculation.h"
+#include "convert/ConvertErrors.h"
+#include "convert/TextConversions.h"
+#include "solar/SolarGeometry.h"
+#include "solar/SolarSteps.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace series {
+namespace {
+
+void AppendItem(std::string& note, std::string_view item) {
+    if (!note.empty()) {
+        note += "; ";
+    }
+    note += item;
+}
+
+void AppendBad(std::string& note, Column column, const std::string& text) {
+    if (!note.empty()) {
+        note += "; ";
+    }
+    note += "bad ";
+    note += CanonicalName(column);
+    note += " \"";
+    note += text;
+    note += '"';
+}
+
+// The range where the solar series has been checked: 1900-01-01 to 2100-12-31.
+const std::int64_t kFirstCheckedDay = solar::JulianDayNumber(1900, 1, 1);
+const std::int64_t kLastCheckedDay = solar::JulianDayNumber(2100, 12, 31);
+
+// Days since 1970-01-01 to a proleptic Gregorian date (floor divisions, so
+// negative counts work too).
+void CivilFromDays(std::int64_t z, std::int64_t& year, int& month, int& day) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;                                 // [0, 146096]
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);           // [0, 365]
+    const std::int64_t mp = (5 * doy + 2) / 153;                                // [0, 11]
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+}  // namespace
+
+RowReducer::RowReducer(const Layout& layout, const ReductionSettings& settings)
+    : layout_(layout), settings_(settings) {}
+
+// The field as UTF-16 for the window's conversions; ASCII without an allocation.
+QStringView RowReducer::Utf16(const std::string& field) {
+    scratch_.resize(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const auto c = static_cast<unsigned char>(field[i]);
+        if (c >= 0x80) {
+            wide_ = QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
+            return wide_;
+        }
+        scratch_[i] = c;
+    }
+    return QStringView(scratch_.data(), static_cast<qsizetype>(scratch_.size()));
+}
+
+void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
+    result.note.clear();
+    if (record.size() != layout_.fieldCount || record.unterminatedQuote) {
+        result.status = RowResult::Status::Malformed;
+        if (record.unterminatedQuote) {
+            AppendItem(result.note, "a quoted field is not closed before the end of the file");
+        }
+        if (record.size() != layout_.fieldCount) {
+            AppendItem(result.note, std::to_string(record.size()) + " fields where the header has " +
+                                        std::to_string(layout_.fieldCount));
+            for (std::size_t i = layout_.fieldCount; i < record.size(); ++i) {
+                result.note += i == layout_.fieldCount ? ": extra \"" : ", \"";
+                result.note += record[i];
+                result.note += '"';
+            }
+        }
+        return;
+    }
+
+    convert::ReadingValues& v = result.values;
+    bool good = true;
+    const auto field = [&](Column c) -> const std::string& {
+        return record[static_cast<std::size_t>(layout_.Index(c))];
+    };
+    // Each column on its own, as the window reads its fields: a bad one is
+    // named and the rest are still read; the overflow ends the reading.
+    const auto convertColumn = [&](Column c, auto convert) {
+        try {
+            convert(field(c));
+        } catch (const convert::EConvertError&) {
+            AppendBad(result.note, c, field(c));
+            good = false;
+        }
+    };
+    const auto real = [&](Column c, double& out) {
+        convertColumn(c, [&](const std::string& t) { out = convert::TextToReal(Utf16(t), settings_.format); });
+    };
+    const auto integer = [&](Column c, std::int32_t& out) {
+        convertColumn(c, [&](const std::string& t) { out = convert::TextToInteger(Utf16(t)); });
+    };
+
+    try {
+        if (layout_.longitude) {
+            v.longitude = *layout_.longitude;
+        } else {
+            real(Column::Longitude, v.longitude);
+        }
+        if (layout_.latitude) {
+            v.latitude = *layout_.latitude;
+        } else {
+            real(Column::Latitude, v.latitude);
+        }
+        real(Column::ShadowAngle, v.shadowAngle);
+
+        if (layout_.date) {
+            v.year = layout_.date->year;
+            v.month = layout_.date->month;
+            v.day = layout_.date->day;
+        } else if (layout_.Has(Column::Year)) {
+            integer(Column::Year, v.year);
+            integer(Column::Month, v.month);
+            integer(Column::Day, v.day);
+        } else if (layout_.Has(Column::Date)) {
+            convertColumn(Column::Date, [&](const std::string& t) {
+                const CalendarDate d = ParseIsoDate(t);
+                v.year = d.year;
+                v.month = d.month;
+                v.day = d.day;
+            });
+        } else {
+            convertColumn(Column::Timestamp, [&](const std::string& t) {
+                const LocalTimestamp stamp = ParseTimestamp(t);
+                v.year = stamp.date.year;
+                v.month = stamp.date.month;
+                v.day = stamp.date.day;
+                v.clock = stamp.clock;
+                v.hoursToGmt = 0.0 - stamp.utcOffsetHours;
+            });
+        }
+
+        if (layout_.Has(Column::Time)) {
+            convertColumn(Column::Time, [&](const std::string& t) {
+                v.clock = convert::SplitTimeOfDay(
+                    convert::TimeFieldToTimeOfDay(Utf16(t), settings_.format));
+            });
+        }
+
+        if (layout_.hoursToGmt) {
+            v.hoursToGmt = *layout_.hoursToGmt;
+        } else if (layout_.Has(Column::HoursToGmt)) {
+            convertColumn(Column::HoursToGmt, [&](const std::string& t) {
+                v.hoursToGmt = convert::TextToInteger(Utf16(t));  // widened
+            });
+        } else if (layout_.Has(Column::UtcOffset)) {
+            convertColumn(Column::UtcOffset, [&](const std::string& t) {
+                v.hoursToGmt = 0.0 - ParseUtcOffset(t);
+            });
+        }
+    } catch (const convert::EOverflow& overflow) {
+        AppendItem(result.note, overflow.what());
+        result.status = RowResult::Status::Bad;
+        return;
+    }
+    if (!good) {
+        result.status = RowResult::Status::Bad;
+        return;
+    }
+
+    result.solution = convert::SolveReading(v);
+    solar::SunAltitude(v.latitude, v.longitude, result.solution.greenwichHourAngle,
+                       result.solution.declination, result.altitude);
+    result.status = RowResult::Status::Reduced;
+    AppendWarnings(v, result.altitude, result.note);
+}
+
+void RowReducer::AppendWarnings(const convert::ReadingValues& v, double altitude,
+                                std::string& note) const {
+    if (altitude < 0.0) {
+        AppendItem(note, "Sun below the horizon");
+    } else if (altitude > settings_.highSunDegrees) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Sun above %g degrees: the time moves the azimuth most",
+                      settings_.highSunDegrees);
+        AppendItem(note, text);
+    }
+    if (!(v.shadowAngle >= 0.0 && v.shadowAngle <= 360.0)) {
+        AppendItem(note, "shadow angle outside 0 to 360");
+    }
+    if (!(v.latitude >= -90.0 && v.latitude <= 90.0)) {
+        AppendItem(note, "latitude outside -90 to 90");
+    }
+    const double quarters = v.hoursToGmt * 4.0;
+    if (quarters != std::floor(quarters)) {
+        AppendItem(note, "offset not a whole number of quarter hours");
+    }
+    const std::int64_t day = solar::JulianDayNumber(v.year, v.month, v.day);
+    if (day < kFirstCheckedDay || day > kLastCheckedDay) {
+        AppendItem(note, "date outside 1900 to 2100, where the solar series is not checked");
+    }
+}
+
+std::string UtcText(double julianDate) {
+    if (!(std::fabs(julianDate) < 1e15)) {
+        return {};
+    }
+    // Civil days start at JD n - 0.5; split into the day and the second of it.
+    const double dayStart = std::floor(julianDate + 0.5);
+    std::int64_t second = std::llround((julianDate + 0.5 - dayStart) * 86400.0);
+    std::int64_t julianDay = static_cast<std::int64_t>(dayStart);
+    if (second >= 86400) {
+        second -= 86400;
+        ++julianDay;
+    }
+    std::int64_t year = 0;
+    int month = 0, day = 0;
+    CivilFromDays(julianDay - 2440588, year, month, day);  // JD 2440588 is 1970-01-01
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%04lld-%02d-%02dT%02d:%02d:%02dZ", year < 0 ? "-" : "",
+                  static_cast<long long>(year < 0 ? -year : year), month, day,
+                  static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                  static_cast<int>(second % 60));
+    return text;
+}
+
+void AppendFixed3(std::string& out, double value, std::string_view decimalSeparator) {
+    char text[400];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    std::string_view digits(text, error == std::errc() ? static_cast<std::size_t>(end - text) : 0);
+    if (digits == "-0.000") {
+        digits.remove_prefix(1);
+    }
+    for (const char c : digits) {
+        if (c == '.') {
+            out += decimalSeparator;
+        } else {
+            out.push_back(c);
+        }
+    }
+}
+
+}  // namespace series

@@ -1,0 +1,35 @@
+#pragma once
+// A whole run of umbrant-series: the files read record by record, each
+// reduced and written with its answer, messages in the form compilers use.
+
+#include "series/Layout.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace series {
+
+struct RunOptions {
+    std::vector<std::string> inputs;        // file names; none, or "-", is standard input
+    std::optional<std::string> output;      // a file instead of standard output
+    QuantityOptions quantities;
+    std::optional<std::string> localeName;  // instead of the environment's locale
+    std::optional<std::string> delimiter;   // one character; "\t" for a tab
+    double highSunDegrees = 70.0;
+    bool showProgress = false;              // a line on standard error for long files
+};
+
+struct RunStreams {
+    std::FILE* in = stdin;
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+};
+
+// Exit status: 0 when every reading was reduced (warnings allowed), 1 when
+// some could not be, 2 for a usage error or a file that cannot be read or
+// written. A usage error writes no record.
+int RunSeries(const RunOptions& options, const RunStreams& streams);
+
+}  // namespace series
