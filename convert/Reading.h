@@ -32,4 +32,8 @@ struct ReadingSolution {
 // each once and in this order.
 ReadingSolution SolveReading(const ReadingValues& values);
 
+// The same, with the Sun's geometric altitude (degrees) from the same sines
+// and cosines as the azimuth (SunAzimuthYAltitude in place of SunAzimuthY).
+ReadingSolution SolveReading(const ReadingValues& values, double& altitude);
+
 }  // namespace convert

@@ -1,5 +1,7 @@
 #include "series/CsvReader.h"
 
+#include <cstring>
+
 namespace series {
 namespace {
 
@@ -41,10 +43,56 @@ bool CsvReader::Next(CsvRecord& record) {
         if (Peek() == kEnd) {
             return false;
         }
+        bool blank = false;
+        if (ReadPlainLine(record, blank)) {
+            if (!blank) {
+                return true;
+            }
+            continue;
+        }
+        record.plain = false;
         if (!ReadRecord(record)) {
             return true;
         }
     }
+}
+
+// The common case on a fast path: a whole line in the block, without a quote
+// or a carriage return other than that of its CRLF. Splits it as ReadRecord
+// would; false, having read nothing, for any other line.
+bool CsvReader::ReadPlainLine(CsvRecord& record, bool& blank) {
+    const char* begin = pos_;
+    const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - begin));
+    if (newline == nullptr) {
+        return false;
+    }
+    const char* lineEnd = newline;
+    if (lineEnd != begin && lineEnd[-1] == '\r') {
+        --lineEnd;
+    }
+    const std::size_t length = static_cast<std::size_t>(lineEnd - begin);
+    if (std::memchr(begin, '"', length) != nullptr || std::memchr(begin, '\r', length) != nullptr) {
+        return false;
+    }
+    record.Clear();
+    record.line = line_++;
+    record.unterminatedQuote = false;
+    record.plain = true;
+    record.plainText.assign(begin, lineEnd);
+    const char* field = begin;
+    for (;;) {
+        const auto* next = static_cast<const char*>(
+            std::memchr(field, delimiter_, static_cast<std::size_t>(lineEnd - field)));
+        if (next == nullptr) {
+            record.AddField().assign(field, lineEnd);
+            break;
+        }
+        record.AddField().assign(field, next);
+        field = next + 1;
+    }
+    pos_ = newline + 1;
+    blank = record.size() == 1 && IsBlank(record[0]);
+    return true;
 }
 
 // A field is quoted when its first byte is a quote. After the closing quote
@@ -100,6 +148,14 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
         }
         fieldStart = false;
         field->push_back(static_cast<char>(c));
+        // The rest of a plain field, in one piece where the block holds it.
+        const char* plain = pos_;
+        while (plain != end_ && *plain != delimiter_ && *plain != '\n' && *plain != '\r' &&
+               *plain != '"') {
+            ++plain;
+        }
+        field->append(pos_, plain);
+        pos_ = plain;
     }
     return !quoted && record.size() == 1 && IsBlank(record[0]);
 }

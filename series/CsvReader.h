@@ -24,6 +24,10 @@ public:
 
     std::int64_t line = 0;           // the physical line the record starts on, from 1
     bool unterminatedQuote = false;  // the file ended inside a quoted field
+    // A record on one line without quotes or carriage returns: its fields
+    // need no quoting, and plainText is the line as it stood (no line end).
+    bool plain = false;
+    std::string plainText;
 
     void Clear() { count_ = 0; }
     std::string& AddField() {
@@ -68,6 +72,7 @@ private:
     }
     bool Fill();
     bool ReadRecord(CsvRecord& record);
+    bool ReadPlainLine(CsvRecord& record, bool& blank);
 
     std::FILE* in_;
     char delimiter_;

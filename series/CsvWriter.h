@@ -28,6 +28,18 @@ public:
         atRecordStart_ = false;
         AppendCsvField(buffer_, field, delimiter_);
     }
+    // Fields already written as CSV, delimiters and all.
+    void Raw(std::string_view fields) { BeginPlainField().append(fields); }
+
+    // The buffer to append a field to that needs no quotes: the caller
+    // knows it holds no delimiter, quote or line break.
+    std::string& BeginPlainField() {
+        if (!atRecordStart_) {
+            buffer_.push_back(delimiter_);
+        }
+        atRecordStart_ = false;
+        return buffer_;
+    }
     void EndRecord() {
         buffer_.push_back('\n');
         atRecordStart_ = true;

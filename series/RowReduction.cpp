@@ -49,6 +49,16 @@ void CivilFromDays(std::int64_t z, std::int64_t& year, int& month, int& day) {
     year = yoe + era * 400 + (month <= 2 ? 1 : 0);
 }
 
+// value (0 <= value < 10^width) with leading zeros to width digits.
+void AppendDigits(std::string& out, int value, int width) {
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, static_cast<std::size_t>(width));
+}
+
 }  // namespace
 
 RowReducer::RowReducer(const Layout& layout, const ReductionSettings& settings)
@@ -176,9 +186,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
         return;
     }
 
-    result.solution = convert::SolveReading(v);
-    solar::SunAltitude(v.latitude, v.longitude, result.solution.greenwichHourAngle,
-                       result.solution.declination, result.altitude);
+    result.solution = convert::SolveReading(v, result.altitude);
     result.status = RowResult::Status::Reduced;
     AppendWarnings(v, result.altitude, result.note);
 }
@@ -205,13 +213,13 @@ void RowReducer::AppendWarnings(const convert::ReadingValues& v, double altitude
     }
     const std::int64_t day = solar::JulianDayNumber(v.year, v.month, v.day);
     if (day < kFirstCheckedDay || day > kLastCheckedDay) {
-        AppendItem(note, "date outside 1900 to 2100, where the solar series is not checked");
+        AppendItem(note, "date outside 1900 to 2100, where the solar series is unchecked");
     }
 }
 
-std::string UtcText(double julianDate) {
+void AppendUtc(std::string& out, double julianDate) {
     if (!(std::fabs(julianDate) < 1e15)) {
-        return {};
+        return;
     }
     // Civil days start at JD n - 0.5; split into the day and the second of it.
     const double dayStart = std::floor(julianDate + 0.5);
@@ -224,12 +232,26 @@ std::string UtcText(double julianDate) {
     std::int64_t year = 0;
     int month = 0, day = 0;
     CivilFromDays(julianDay - 2440588, year, month, day);  // JD 2440588 is 1970-01-01
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%04lld-%02d-%02dT%02d:%02d:%02dZ", year < 0 ? "-" : "",
-                  static_cast<long long>(year < 0 ? -year : year), month, day,
-                  static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
-                  static_cast<int>(second % 60));
-    return text;
+    if (year < 0) {
+        out.push_back('-');
+        year = -year;
+    }
+    if (year < 10000) {
+        AppendDigits(out, static_cast<int>(year), 4);
+    } else {
+        out += std::to_string(year);
+    }
+    out.push_back('-');
+    AppendDigits(out, month, 2);
+    out.push_back('-');
+    AppendDigits(out, day, 2);
+    out.push_back('T');
+    AppendDigits(out, static_cast<int>(second / 3600), 2);
+    out.push_back(':');
+    AppendDigits(out, static_cast<int>(second / 60 % 60), 2);
+    out.push_back(':');
+    AppendDigits(out, static_cast<int>(second % 60), 2);
+    out.push_back('Z');
 }
 
 void AppendFixed3(std::string& out, double value, std::string_view decimalSeparator) {

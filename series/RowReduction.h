@@ -50,9 +50,10 @@ private:
     QString wide_;
 };
 
-// The Julian date as a UTC moment rounded to the second: YYYY-MM-DDTHH:MM:SSZ.
-// Empty for a date beyond any calendar (not finite, or past 1e15 days).
-std::string UtcText(double julianDate);
+// Appends the Julian date as a UTC moment rounded to the second:
+// YYYY-MM-DDTHH:MM:SSZ. Nothing for a date beyond any calendar (not finite,
+// or past 1e15 days).
+void AppendUtc(std::string& out, double julianDate);
 
 // A value with three decimals and the given decimal separator (UTF-8); no
 // sign on a value that rounds to zero.

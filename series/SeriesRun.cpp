@@ -169,6 +169,19 @@ void ReadHeaders(std::vector<std::unique_ptr<Input>>& inputs) {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
+// Appends text as UTF-8; answers are ASCII but for the decimal separator.
+void AppendUtf8(std::string& out, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out += text.toStdString();
+            return;
+        }
+    }
+    for (const QChar c : text) {
+        out.push_back(static_cast<char>(c.unicode()));
+    }
+}
+
 // Reads and writes every record of every input; gives the exit status.
 int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const Layout& layout,
               const ReductionSettings& settings, CsvWriter& writer, Progress& progress,
@@ -178,24 +191,45 @@ int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const Layout& layout,
     CsvRecord record;
     RowResult result;
     std::string number;
+    const char d = writer.delimiter();
+    const bool plainAnswers = (d == ',' || d == ';' || d == '\t' || d == '|' || d == ' ') &&
+                              separator.find(d) == std::string::npos;
     bool someBad = false;
     for (auto& input : inputs) {
         progress.Start(input->name);
-        std::int64_t count = 0;
+        std::int64_t count = 0, warned = 0;
         while (input->reader->Next(record)) {
             reducer.Reduce(record, result);
-            for (std::size_t i = 0; i < layout.fieldCount; ++i) {
-                writer.Field(i < record.size() ? std::string_view(record[i]) : std::string_view());
+            if (record.plain && record.size() == layout.fieldCount) {
+                writer.Raw(record.plainText);
+            } else {
+                for (std::size_t i = 0; i < layout.fieldCount; ++i) {
+                    writer.Field(i < record.size() ? std::string_view(record[i]) : std::string_view());
+                }
             }
             if (result.status == RowResult::Status::Reduced) {
-                number.clear();
-                AppendFixed3(number, result.solution.azimuth, separator);
-                writer.Field(number);
-                number.clear();
-                AppendFixed3(number, result.altitude, separator);
-                writer.Field(number);
-                writer.Field(Utf8(convert::AnswerText(result.solution.yAngle, settings.format)));
-                writer.Field(UtcText(result.solution.julianDate));
+                // Numbers and the moment are plain unless the delimiter is
+                // among their characters (say "," with a comma separator).
+                if (plainAnswers) {
+                    AppendFixed3(writer.BeginPlainField(), result.solution.azimuth, separator);
+                    AppendFixed3(writer.BeginPlainField(), result.altitude, separator);
+                    AppendUtf8(writer.BeginPlainField(),
+                               convert::AnswerText(result.solution.yAngle, settings.format));
+                    AppendUtc(writer.BeginPlainField(), result.solution.julianDate);
+                } else {
+                    number.clear();
+                    AppendFixed3(number, result.solution.azimuth, separator);
+                    writer.Field(number);
+                    number.clear();
+                    AppendFixed3(number, result.altitude, separator);
+                    writer.Field(number);
+                    number.clear();
+                    AppendUtf8(number, convert::AnswerText(result.solution.yAngle, settings.format));
+                    writer.Field(number);
+                    number.clear();
+                    AppendUtc(number, result.solution.julianDate);
+                    writer.Field(number);
+                }
             } else {
                 someBad = true;
                 for (int i = 0; i < 4; ++i) {
@@ -204,16 +238,22 @@ int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const Layout& layout,
             }
             writer.Field(result.note);
             writer.EndRecord();
-            if (!result.note.empty()) {
+            if (result.status != RowResult::Status::Reduced) {
                 progress.Clear();
-                std::fprintf(err, "%s:%lld: %s%s\n", input->name.c_str(),
-                             static_cast<long long>(record.line),
-                             result.status == RowResult::Status::Reduced ? "warning: " : "",
-                             result.note.c_str());
+                std::fprintf(err, "%s:%lld: %s\n", input->name.c_str(),
+                             static_cast<long long>(record.line), result.note.c_str());
+            } else if (!result.note.empty()) {
+                ++warned;
             }
             progress.Update(++count);
         }
         progress.Clear();
+        // Warnings stay in the note column; a night of logged readings would
+        // bury the errors under them here.
+        if (warned > 0) {
+            std::fprintf(err, "%s: %lld readings with warnings in their note\n", input->name.c_str(),
+                         static_cast<long long>(warned));
+        }
         if (input->reader->ReadFailed()) {
             throw FileError(input->name + ": read error after line " +
                             std::to_string(input->reader->LinesRead()));

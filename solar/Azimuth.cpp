@@ -47,17 +47,35 @@ double LocalHourAngle(double longitude, double greenwichHourAngle) {
     return h;
 }
 
-void SunAzimuthY(double latitude, double longitude, double greenwichHourAngle,
-                 double shadowOffset, double declination, double& azimuth, double& yAngle) {
-    const double h = LocalHourAngle(longitude, greenwichHourAngle);
+namespace {
+
+// The sines and cosines of the Sun's place seen from a place, taken once for
+// the azimuth and the altitude.
+struct HorizonTrig {
+    double sinH, cosH;      // local hour angle
+    double sinLat, cosLat;  // latitude
+    double sinDec, cosDec;  // declination
+};
+
+HorizonTrig TrigOf(double latitude, double longitude, double greenwichHourAngle,
+                   double declination) {
+    const double h = LocalHourAngle(longitude, greenwichHourAngle) * kDegToRad;
     const double lat = latitude * kDegToRad;
     const double dec = declination * kDegToRad;
-    const double hr = h * kDegToRad;
-    // tan A = -sin H / (cos phi tan delta - sin phi cos H), A from north via east.
-    const double east = -std::sin(hr);
-    const double north = std::cos(lat) * std::sin(dec) / std::cos(dec) - std::sin(lat) * std::cos(hr);
-    ArcTan2Deg(east, north, azimuth);
+    return {std::sin(h), std::cos(h), std::sin(lat), std::cos(lat), std::sin(dec), std::cos(dec)};
+}
 
+// tan A = -sin H / (cos phi tan delta - sin phi cos H), A from north via east.
+double AzimuthOf(const HorizonTrig& t) {
+    const double east = -t.sinH;
+    const double north = t.cosLat * t.sinDec / t.cosDec - t.sinLat * t.cosH;
+    double azimuth = 0;
+    ArcTan2Deg(east, north, azimuth);
+    return azimuth;
+}
+
+// Y = A + 180 - offset, corrected by 360 at most once each way.
+double YAngleOf(double azimuth, double shadowOffset) {
     double y = azimuth + 180.0 - shadowOffset;
     if (y >= 360.0) {
         y -= 360.0;
@@ -65,17 +83,36 @@ void SunAzimuthY(double latitude, double longitude, double greenwichHourAngle,
     if (y < 0.0) {
         y += 360.0;
     }
-    yAngle = y;
+    return y;
+}
+
+// sin h = sin phi sin delta + cos phi cos delta cos H.
+double AltitudeOf(const HorizonTrig& t) {
+    const double sine = t.sinLat * t.sinDec + t.cosLat * t.cosDec * t.cosH;
+    // Rounding can carry the sine a hair past 1 at the zenith or the nadir.
+    return std::asin(std::clamp(sine, -1.0, 1.0)) / kDegToRad;
+}
+
+}  // namespace
+
+void SunAzimuthY(double latitude, double longitude, double greenwichHourAngle,
+                 double shadowOffset, double declination, double& azimuth, double& yAngle) {
+    azimuth = AzimuthOf(TrigOf(latitude, longitude, greenwichHourAngle, declination));
+    yAngle = YAngleOf(azimuth, shadowOffset);
 }
 
 void SunAltitude(double latitude, double longitude, double greenwichHourAngle,
                  double declination, double& altitude) {
-    const double h = LocalHourAngle(longitude, greenwichHourAngle) * kDegToRad;
-    const double lat = latitude * kDegToRad;
-    const double dec = declination * kDegToRad;
-    const double sine = std::sin(lat) * std::sin(dec) + std::cos(lat) * std::cos(dec) * std::cos(h);
-    // Rounding can carry the sine a hair past 1 at the zenith or the nadir.
-    altitude = std::asin(std::clamp(sine, -1.0, 1.0)) / kDegToRad;
+    altitude = AltitudeOf(TrigOf(latitude, longitude, greenwichHourAngle, declination));
+}
+
+void SunAzimuthYAltitude(double latitude, double longitude, double greenwichHourAngle,
+                         double shadowOffset, double declination, double& azimuth,
+                         double& yAngle, double& altitude) {
+    const HorizonTrig t = TrigOf(latitude, longitude, greenwichHourAngle, declination);
+    azimuth = AzimuthOf(t);
+    yAngle = YAngleOf(azimuth, shadowOffset);
+    altitude = AltitudeOf(t);
 }
 
 }  // namespace solar

@@ -50,4 +50,10 @@ void SunAzimuthY(double latitude, double longitude, double greenwichHourAngle,
 void SunAltitude(double latitude, double longitude, double greenwichHourAngle,
                  double declination, double& altitude);
 
+// SunAzimuthY and SunAltitude at once, each sine and cosine taken once; the
+// results are those of the two routines to the last bit.
+void SunAzimuthYAltitude(double latitude, double longitude, double greenwichHourAngle,
+                         double shadowOffset, double declination, double& azimuth,
+                         double& yAngle, double& altitude);
+
 }  // namespace solar

@@ -62,3 +62,23 @@ TEST(LocalHourAngle, ReducesOnceOnlyWhenAboveOneTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SunAzimuthYAltitude, GivesTheTwoRoutinesResultsToTheLastBit) {
+    for (const AltitudeRow& r : kAltitudes) {
+        for (const double offset : {270.0, 0.0, 225.0, -370.0}) {
+            SCOPED_TRACE(r.shows);
+            double azimuth = 0, y = 0, altitude = 0, azimuth2 = 0, y2 = 0, altitude2 = 0;
+            solar::SunAzimuthY(r.latitude, r.longitude, r.hourAngle, offset, r.declination, azimuth, y);
+            solar::SunAltitude(r.latitude, r.longitude, r.hourAngle, r.declination, altitude);
+            solar::SunAzimuthYAltitude(r.latitude, r.longitude, r.hourAngle, offset, r.declination,
+                                       azimuth2, y2, altitude2);
+            EXPECT_EQ(azimuth, azimuth2);
+            EXPECT_EQ(y, y2);
+            EXPECT_EQ(altitude, altitude2);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "series/CsvReader.h"
+#include "series/CsvWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Read {
+    std::vector<std::string> fields;
+    std::int64_t line;
+    bool unterminated;
+};
+
+std::vector<Read> ReadAll(const std::string& text, char delimiter = ',') {
+    std::FILE* in = text.empty() ? std::tmpfile()
+                                 : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    series::CsvReader reader(in, delimiter);
+    series::CsvRecord record;
+    std::vector<Read> out;
+    while (reader.Next(record)) {
+        out.push_back({record.ToVector(), record.line, record.unterminatedQuote});
+    }
+    std::fclose(in);
+    return out;
+}
+
+using Fields = std::vector<std::string>;
+
+TEST(CsvReader, SplitsQuotedFieldsAsRfc4180) {
+    const auto r = ReadAll("a,\"b,c\",\"say \"\"hi\"\"\",\"two\nlines\",\n\"\",x\"y,\"z\"w\n");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].fields, (Fields{"a", "b,c", "say \"hi\"", "two\nlines", ""}));
+    // An empty quoted field; a quote inside a plain field and text after a
+    // closing quote are kept as they are.
+    EXPECT_EQ(r[1].fields, (Fields{"", "x\"y", "zw"}));
+    EXPECT_EQ(r[1].line, 3);  // the quoted line break counts as a physical line
+}
+
+TEST(CsvReader, TakesCrlfAndAByteOrderMarkAndSkipsBlankLines) {
+    const auto r = ReadAll("\xEF\xBB\xBFh1,h2\r\n\r\n1,2\r\n  \n\t\n3,\"4\r\n5\"\r\n6,7");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].fields, (Fields{"h1", "h2"}));
+    EXPECT_EQ(r[1].fields, (Fields{"1", "2"}));
+    EXPECT_EQ(r[1].line, 3);
+    EXPECT_EQ(r[2].fields, (Fields{"3", "4\r\n5"}));
+    EXPECT_EQ(r[2].line, 6);
+    EXPECT_EQ(r[3].fields, (Fields{"6", "7"}));  // no line end at the end of the file
+    EXPECT_EQ(r[3].line, 8);
+}
+
+TEST(CsvReader, KeepsALineOfAnEmptyQuotedFieldAndALoneCarriageReturn) {
+    const auto r = ReadAll("\"\"\na\rb,c\n");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].fields, (Fields{""}));
+    EXPECT_EQ(r[1].fields, (Fields{"a\rb", "c"}));
+}
+
+TEST(CsvReader, MarksAQuoteLeftOpenAtTheEnd) {
+    const auto r = ReadAll("a,b\n1,\"open\n2,3\n");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[1].unterminated);
+    EXPECT_EQ(r[1].fields, (Fields{"1", "open\n2,3\n"}));
+}
+
+TEST(CsvReader, ReadsAnEmptyFileAsNoRecords) {
+    EXPECT_TRUE(ReadAll("").empty());
+    EXPECT_TRUE(ReadAll("\n\n").empty());
+}
+
+TEST(CsvReader, ReadsRecordsAcrossBlockBoundaries) {
+    // Records longer than a read block, and quoted fields split by it.
+    std::string text;
+    std::vector<std::string> want;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string long_field(i * 7 % 400, static_cast<char>('a' + i % 26));
+        text += std::to_string(i) + ",\"" + long_field + "\"\"x\"," + long_field + "\n";
+        want.push_back(long_field);
+    }
+    const auto r = ReadAll(text);
+    ASSERT_EQ(r.size(), 3000u);
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(r[i].fields, (Fields{std::to_string(i), want[i] + "\"x", want[i]})) << i;
+        ASSERT_EQ(r[i].line, i + 1);
+    }
+}
+
+TEST(CsvWriter, QuotesOnlyWhereNeeded) {
+    struct Row {
+        const char* field;
+        char delimiter;
+        const char* written;
+    };
+    const Row rows[] = {
+        {"plain", ',', "plain"},       {" blanks ", ',', " blanks "}, {"a,b", ',', "\"a,b\""},
+        {"a,b", ';', "a,b"},           {"a;b", ';', "\"a;b\""},       {"say \"hi\"", ',', "\"say \"\"hi\"\"\""},
+        {"two\nlines", ',', "\"two\nlines\""}, {"cr\r", ',', "\"cr\r\""}, {"", ',', ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.field);
+        std::string out;
+        series::AppendCsvField(out, r.field, r.delimiter);
+        EXPECT_EQ(out, r.written);
+    }
+}
+
+TEST(CsvRoundTrip, ReadsBackWhatItWrites) {
+    const Fields fields = {"", "a", "b,c", "\"", "x\ny", "\r\n", " ", "tab\there"};
+    std::string text;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) text.push_back(',');
+        series::AppendCsvField(text, fields[i], ',');
+    }
+    text.push_back('\n');
+    const auto r = ReadAll(text);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].fields, fields);
+}
+
+}  // namespace
