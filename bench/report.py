@@ -44,6 +44,50 @@ def startup(build, variant):
     return elapsed, usage.ru_maxrss / 1024
 
 
+def series_run(build, rows_file):
+    """Wall time (s) and peak resident memory (MiB) of umbrant-series on a file."""
+    program = os.path.join(build, "app", "umbrant-series")
+    with open(rows_file, "rb") as rows, open(os.devnull, "wb") as sink:
+        start = time.perf_counter()
+        proc = subprocess.Popen([program, "--locale", "C"], stdin=rows, stdout=sink,
+                                stderr=subprocess.DEVNULL, env=ENV)
+        _, status, usage = os.wait4(proc.pid, 0)
+        elapsed = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) not in (0, 1):
+        sys.exit("umbrant-series failed")
+    return elapsed, usage.ru_maxrss / 1024
+
+
+def series_peak_memory(build, count):
+    """Peak resident memory (MiB) of umbrant-series on count generated rows,
+    streamed through a pipe so that no file of that size is written."""
+    generator = subprocess.Popen([os.path.join(build, "bench", "umbrant_series_rows"), str(count)],
+                                 stdout=subprocess.PIPE)
+    with open(os.devnull, "wb") as sink:
+        proc = subprocess.Popen([os.path.join(build, "app", "umbrant-series"), "--locale", "C"],
+                                stdin=generator.stdout, stdout=sink, stderr=subprocess.DEVNULL,
+                                env=ENV)
+        generator.stdout.close()
+        _, status, usage = os.wait4(proc.pid, 0)
+    generator.wait()
+    if os.waitstatus_to_exitcode(status) not in (0, 1):
+        sys.exit("umbrant-series failed")
+    return usage.ru_maxrss / 1024
+
+
+def series_figures(build):
+    """Rows per second over a million generated rows (median of 5 whole runs)
+    and peak memory for 1 and 10 million rows."""
+    rows = 1_000_000
+    with tempfile.NamedTemporaryFile(suffix=".csv") as f:
+        subprocess.run([os.path.join(build, "bench", "umbrant_series_rows"), str(rows)],
+                       stdout=f, check=True)
+        f.flush()
+        seconds = statistics.median(series_run(build, f.name)[0] for _ in range(5))
+    return rows / seconds, seconds / rows * 1e9, series_peak_memory(build, rows), \
+        series_peak_memory(build, 10 * rows)
+
+
 def main():
     build = sys.argv[1]
     b = benchmarks(build)
@@ -55,6 +99,8 @@ def main():
     from_chars = b["FromChars"]["real_time"] / texts
     run = b["CalculationRun"]["real_time"] / readings
     enter_us = b["EnterInTimeField"]["median_us"]
+
+    rows_per_s, row_ns, mib_1m, mib_10m = series_figures(build)
 
     # Alternate the two programs so that both see the same machine.
     form_runs, empty_runs = [], []
@@ -75,6 +121,12 @@ def main():
          run / chain, "at most 2"),
         ("Enter in time field to answer, median", f"{enter_us:.1f} us", "", "", None,
          "under 1000 us"),
+        ("umbrant-series, rows per second (1M rows)", f"{rows_per_s:,.0f}", "", "", None,
+         "at least 500,000"),
+        ("umbrant-series, per row start to finish", f"{row_ns:.0f} ns", "calculation run",
+         f"{run:.0f} ns", row_ns / run, "at most 1.75"),
+        ("umbrant-series, peak memory 1M / 10M rows", f"{mib_1m:.1f} / {mib_10m:.1f} MiB",
+         "1M rows", f"{mib_1m:.1f} MiB", mib_10m / mib_1m, "the same"),
         (f"start-up to exposed, median of {STARTUP_RUNS}", f"{form_ms:.1f} ms", "empty QWidget",
          f"{empty_ms:.1f} ms", form_ms / empty_ms, "at most 1.2"),
         ("peak resident memory", f"{form_mib:.1f} MiB", "empty QWidget", f"{empty_mib:.1f} MiB",

@@ -251,8 +251,8 @@ int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const Layout& layout,
         // Warnings stay in the note column; a night of logged readings would
         // bury the errors under them here.
         if (warned > 0) {
-            std::fprintf(err, "%s: %lld readings with warnings in their note\n", input->name.c_str(),
-                         static_cast<long long>(warned));
+            std::fprintf(err, "%s: %lld reading%s with warnings in the note\n", input->name.c_str(),
+                         static_cast<long long>(warned), warned == 1 ? "" : "s");
         }
         if (input->reader->ReadFailed()) {
             throw FileError(input->name + ": read error after line " +

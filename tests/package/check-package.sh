@@ -22,6 +22,8 @@ for want in ./usr/bin/umbrant \
             ./usr/share/icons/hicolor/32x32/apps/org.example.Umbrant.png \
             ./usr/share/icons/hicolor/128x128/apps/org.example.Umbrant.png \
             ./usr/share/man/man1/umbrant.1.gz \
+            ./usr/bin/umbrant-series \
+            ./usr/share/man/man1/umbrant-series.1.gz \
             ./usr/share/doc/umbrant/copyright \
             ./usr/share/doc/umbrant/changelog.Debian.gz; do
     grep -qxF "$want" <<<"$files" || fail "missing $want"
@@ -38,7 +40,9 @@ done
     || fail "wrong maintainer"
 
 dpkg-deb -x "$deb" "$work/root"
-file "$work/root/usr/bin/umbrant" | grep -q ', stripped' || fail "the binary is not stripped"
+for program in umbrant umbrant-series; do
+    file "$work/root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+done
 file "$work/root/usr/share/icons/hicolor/32x32/apps/org.example.Umbrant.png" | grep -q '32 x 32' \
     || fail "the small icon is not 32 x 32"
 file "$work/root/usr/share/icons/hicolor/128x128/apps/org.example.Umbrant.png" | grep -q '128 x 128' \

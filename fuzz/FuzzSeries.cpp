@@ -1,0 +1,100 @@
+// umbrant-series on a fixed header and a fuzzed body: never a crash, one
+// output record per input record, every input field carried through
+// unchanged, and a usage error never.
+
+#include "series/CsvReader.h"
+#include "series/SeriesRun.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kColumns = 9;
+const std::string kHeader =
+    "longitude,latitude,shadow_angle,year,month,day,time,hours_to_gmt,extra\n";
+
+struct Records {
+    std::vector<std::vector<std::string>> fields;
+    std::vector<bool> unterminated;
+};
+
+Records Read(const std::string& text, char delimiter) {
+    Records r;
+    std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    series::CsvReader reader(in, delimiter);
+    series::CsvRecord record;
+    while (reader.Next(record)) {
+        r.fields.push_back(record.ToVector());
+        r.unterminated.push_back(record.unterminatedQuote);
+    }
+    std::fclose(in);
+    return r;
+}
+
+[[noreturn]] void Fail(const char* what, const std::string& body) {
+    std::fprintf(stderr, "property failed: %s\nbody: [%s]\n", what, body.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const char* const locales[] = {"C", "de_DE", "ar_EG"};
+    const char* const delimiters[] = {",", ";", "\\t"};
+    const char delimiterChars[] = {',', ';', '\t'};
+    series::RunOptions options;
+    options.localeName = locales[data[0] % 3];
+    const int d = data[0] / 3 % 3;
+    options.delimiter = delimiters[d];
+    const char delimiter = delimiterChars[d];
+
+    std::string header = kHeader;
+    for (char& c : header) {
+        if (c == ',') c = delimiter;
+    }
+    const std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string input = header + body;
+
+    char* outData = nullptr;
+    char* errData = nullptr;
+    std::size_t outSize = 0, errSize = 0;
+    std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+    std::FILE* out = open_memstream(&outData, &outSize);
+    std::FILE* err = open_memstream(&errData, &errSize);
+    const int status = series::RunSeries(options, {in, out, err});
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+    const std::string output(outData, outSize);
+    std::free(outData);
+    std::free(errData);
+
+    if (status != 0 && status != 1) {
+        Fail("no usage or file error on a good header", body);
+    }
+    const Records read = Read(input, delimiter);
+    const Records written = Read(output, delimiter);
+    if (read.fields.size() != written.fields.size()) {
+        Fail("one output record per input record", body);
+    }
+    for (std::size_t i = 1; i < read.fields.size(); ++i) {
+        const auto& in_fields = read.fields[i];
+        const auto& out_fields = written.fields[i];
+        if (out_fields.size() != kColumns + 5) {
+            Fail("every output record has the header's fields and five more", body);
+        }
+        for (std::size_t f = 0; f < kColumns && f < in_fields.size(); ++f) {
+            if (out_fields[f] != in_fields[f]) {
+                Fail("every input field carried through unchanged", body);
+            }
+        }
+    }
+    return 0;
+}
