@@ -103,14 +103,17 @@ def main():
     rows_per_s, row_ns, mib_1m, mib_10m = series_figures(build)
 
     # Alternate the two programs so that both see the same machine.
-    form_runs, empty_runs = [], []
+    form_runs, empty_runs, plain_runs = [], [], []
     for _ in range(STARTUP_RUNS):
         form_runs.append(startup(build, None))
         empty_runs.append(startup(build, "empty"))
+        plain_runs.append(startup(build, "plain"))
     form_ms = statistics.median(r[0] for r in form_runs)
     empty_ms = statistics.median(r[0] for r in empty_runs)
+    plain_ms = statistics.median(r[0] for r in plain_runs)
     form_mib = max(r[1] for r in form_runs)
     empty_mib = max(r[1] for r in empty_runs)
+    plain_mib = max(r[1] for r in plain_runs)
 
     rows = [
         ("solar chain, per reading", f"{chain:.0f} ns", "bare sin/cos/atan", f"{bare:.0f} ns",
@@ -127,10 +130,12 @@ def main():
          f"{run:.0f} ns", row_ns / run, "at most 1.75"),
         ("umbrant-series, peak memory 1M / 10M rows", f"{mib_1m:.1f} / {mib_10m:.1f} MiB",
          "1M rows", f"{mib_1m:.1f} MiB", mib_10m / mib_1m, "the same"),
-        (f"start-up to exposed, median of {STARTUP_RUNS}", f"{form_ms:.1f} ms", "empty QWidget",
-         f"{empty_ms:.1f} ms", form_ms / empty_ms, "at most 1.2"),
-        ("peak resident memory", f"{form_mib:.1f} MiB", "empty QWidget", f"{empty_mib:.1f} MiB",
-         form_mib / empty_mib, "at most 1.2"),
+        (f"start-up to exposed, median of {STARTUP_RUNS}", f"{form_ms:.1f} ms",
+         "plain window, same controls", f"{plain_ms:.1f} ms", form_ms / plain_ms, "about 1"),
+        ("", "", "empty QWidget", f"{empty_ms:.1f} ms", form_ms / empty_ms, "at most 1.2"),
+        ("peak resident memory", f"{form_mib:.1f} MiB", "plain window, same controls",
+         f"{plain_mib:.1f} MiB", form_mib / plain_mib, "about 1"),
+        ("", "", "empty QWidget", f"{empty_mib:.1f} MiB", form_mib / empty_mib, "at most 1.2"),
     ]
     header = ("measure", "Umbrant", "against", "baseline", "ratio", "goal")
     table = [header] + [(m, u, a, base, "" if r is None else f"{r:.2f}", g)

@@ -2,6 +2,7 @@
 
 #include "convert/CalculationTexts.h"
 #include "window/ErrorBox.h"
+#include "window/FirstLineValidator.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <limits>
 
 namespace {
 
@@ -104,11 +107,13 @@ QLineEdit* TForm1::*const kFieldEdits[convert::kFieldCount] = {
 };
 
 // A write of the text a field already shows does nothing: no change
-// reaction, and the cursor and undo history stay.
-void WriteText(QLineEdit* edit, const QString& text) {
-    if (edit->text() != text) {
-        edit->setText(text);
+// reaction, and the cursor and undo history stay. True when it wrote.
+bool WriteText(QLineEdit* edit, const QString& text) {
+    if (edit->text() == text) {
+        return false;
     }
+    edit->setText(text);
+    return true;
 }
 
 bool IsEnterKey(const QEvent* event) {
@@ -122,7 +127,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Umbrant"));
     setWindowIcon(QIcon(QStringLiteral(":/umbrant/icons/umbrant-32.png")));
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // The face the layout was drawn for, then faces of its width that Linux
+    // has (Liberation Sans is metric-compatible with the common Windows sans
+    // serif), then any sans serif.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("sans-serif")});
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
@@ -143,6 +153,8 @@ void TForm1::BuildControls() {
         auto* edit = new QLineEdit(QString::fromLatin1(e.text), this);
         edit->setObjectName(QString::fromLatin1(e.name));
         edit->setGeometry(e.geometry);
+        edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit (Qt's is 32767)
+        edit->setValidator(new window::FirstLineValidator(edit));
         this->*e.member = edit;
     }
     for (const LabelSpec& l : kLabels) {
@@ -212,8 +224,9 @@ void TForm1::CalcButtClick() {
 void TForm1::ApplyCalculation(const convert::CalculationResult& result) {
     for (const Field field : result.marked) {
         QLineEdit* edit = FieldEdit(field);
-        WriteText(edit, convert::kBadFieldText);
-        edit->setCursorPosition(0);  // show the start of the mark, not its end
+        if (WriteText(edit, convert::kBadFieldText)) {
+            edit->setCursorPosition(0);  // show the start of the mark, not its end
+        }
     }
     switch (result.outcome) {
     case convert::CalculationResult::Outcome::Error:

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
+#include <QClipboard>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -604,6 +606,134 @@ private slots:
         }
         QPushButton* button = form->findChild<QPushButton*>(QStringLiteral("CalcButt"));
         QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(button->text()));
+    }
+
+    // Every label that stands inside a frame ends at least two pixels inside
+    // the frame's right edge, with the fonts the scripts install; ctest runs
+    // it at QT_SCALE_FACTOR 1, 1.5 and 2.
+    void labelsStayInsideTheirFrames() {
+        const QList<QFrame*> frames = {form->findChild<QFrame*>(QStringLiteral("Bevel1")),
+                                       form->findChild<QFrame*>(QStringLiteral("Bevel2"))};
+        int inside = 0;
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            for (const QFrame* frame : frames) {
+                if (!frame->geometry().contains(label->pos())) {
+                    continue;
+                }
+                ++inside;
+                const int end = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+                const int edge = frame->geometry().right();
+                QVERIFY2(end <= edge - 2,
+                         qPrintable(QStringLiteral("%1 (%2, %3 px in %4) ends at %5, %6's edge is at %7")
+                                        .arg(label->objectName(), label->text())
+                                        .arg(label->fontMetrics().horizontalAdvance(label->text()))
+                                        .arg(QFontInfo(label->font()).family())
+                                        .arg(end)
+                                        .arg(frame->objectName())
+                                        .arg(edge)));
+            }
+        }
+        QCOMPARE(inside, 12);  // six beside the place and date, six beside the reading
+    }
+
+    void pastingKeepsTheFirstLine_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");  // -1: the whole text selected
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("byKeys");  // Ctrl+V, else the context menu's paste()
+        QTest::addColumn<QString>("after");
+        QTest::addRow("a spreadsheet cell") << "0" << -1 << "45\n" << true << "45";
+        QTest::addRow("CRLF lines over a selection") << "12345" << -1 << "300\r\n310\n" << true << "300";
+        QTest::addRow("into the middle") << "1234" << 2 << "5\n6" << true << "12534";
+        QTest::addRow("at the start, from the menu") << "45" << 0 << "4\n" << false << "445";
+        QTest::addRow("a bare line break") << "7" << 1 << "\n" << false << "7";
+        QTest::addRow("no line break at all") << "1" << 1 << "2.5" << true << "12.5";
+    }
+
+    void pastingKeepsTheFirstLine() {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, clipboard);
+        QFETCH(bool, byKeys);
+        QFETCH(QString, after);
+        for (const char* name : {"LonEdit", "TimeEdit", "ShadowAngleEdit", "AnswerEdit"}) {
+            QLineEdit* field = edit(QString::fromLatin1(name));
+            field->setText(before);
+            field->setFocus(Qt::MouseFocusReason);
+            if (cursor < 0) {
+                field->selectAll();
+            } else {
+                field->setCursorPosition(cursor);
+            }
+            QGuiApplication::clipboard()->setText(clipboard);
+            if (byKeys) {
+                QTest::keySequence(field, QKeySequence::Paste);
+            } else {
+                field->paste();
+            }
+            QCOMPARE(field->text(), after);
+        }
+    }
+
+    void middleClickPastesTheFirstLine() {
+        if (!QGuiApplication::clipboard()->supportsSelection()) {
+            QSKIP("this platform has no selection clipboard");
+        }
+        QLineEdit* field = edit(QStringLiteral("ShadowAngleEdit"));
+        field->setText(QString());
+        QGuiApplication::clipboard()->setText(QStringLiteral("45\n"), QClipboard::Selection);
+        QTest::mouseClick(field, Qt::MiddleButton, Qt::NoModifier, QPoint(5, field->height() / 2));
+        QCOMPARE(field->text(), QStringLiteral("45"));
+    }
+
+    // No field cuts a long text: 40005 characters of leading zeros read as
+    // the number they spell.
+    void longTextsAreKept() {
+        const QString longitude = QString(40000, QLatin1Char('0')) + QStringLiteral("237.8");
+        QLineEdit* lon = edit(QStringLiteral("LonEdit"));
+        lon->setText(longitude);
+        QCOMPARE(lon->text().size(), 40005);
+        edit(QStringLiteral("LatEdit"))->setText(QStringLiteral("37.45"));
+        edit(QStringLiteral("HrsToUTZ"))->setText(QStringLiteral("7"));
+        edit(QStringLiteral("MonthEdit"))->setText(QStringLiteral("6"));
+        edit(QStringLiteral("DayEdit"))->setText(QStringLiteral("21"));
+        edit(QStringLiteral("ShadowAngleEdit"))->setText(QStringLiteral("45"));
+        edit(QStringLiteral("TimeEdit"))->setText(QStringLiteral("10.30.0"));
+        focusField(QStringLiteral("TimeEdit"));
+        press(Qt::Key_Return);
+        QCOMPARE(edit(QStringLiteral("AnswerEdit"))->text(), QStringLiteral("55.6"));
+        for (QLineEdit* field : form->findChildren<QLineEdit*>()) {
+            field->setText(QString());
+            field->insert(longitude);  // as typing or pasting inserts
+            QCOMPARE(field->text().size(), 40005);
+        }
+    }
+
+    // A second run that marks a field already showing the mark writes
+    // nothing, so the person's cursor and selection in it stay.
+    void aSecondMarkLeavesTheCursor() {
+        QLineEdit* lon = edit(QStringLiteral("LonEdit"));
+        lon->setText(QStringLiteral("abc"));
+        focusField(QStringLiteral("TimeEdit"));
+        press(Qt::Key_Return);
+        QCOMPARE(lon->text(), convert::kBadFieldText);
+        QCOMPARE(lon->cursorPosition(), 0);
+        lon->setSelection(5, 3);  // "REE", cursor after it
+        press(Qt::Key_Return);
+        QCOMPARE(lon->text(), convert::kBadFieldText);
+        QCOMPARE(lon->selectedText(), QStringLiteral("REE"));
+        QCOMPARE(lon->cursorPosition(), 8);
+    }
+
+    // Run by ctest with LC_TIME alone set and the designators it must give.
+    void designatorsFollowLcTime() {
+        const QString expected = qEnvironmentVariable("UMBRANT_TEST_AM_TEXT");
+        if (expected.isEmpty()) {
+            QSKIP("run with LC_TIME and UMBRANT_TEST_AM_TEXT set");
+        }
+        TForm1 fresh;
+        QCOMPARE(fresh.formatSettings().timeAmString, expected);
+        QCOMPARE(fresh.formatSettings().decimalSeparator, QStringLiteral("."));
     }
 
     // Run by ctest with LC_ALL set and the separator that locale must give.
