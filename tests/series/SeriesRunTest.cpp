@@ -10,6 +10,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
