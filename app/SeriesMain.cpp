@@ -7,10 +7,14 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -34,6 +38,14 @@ constexpr ValueOption kOptions[] = {
      "Field delimiter of input and output (\\t for a tab). Default: \",\", or \";\" where the "
      "decimal separator is a comma."},
     {"high-sun", "DEG", "Warn when the Sun stands higher than DEG degrees. Default: 70."},
+    {"summary", "FILE",
+     "Check each series and write one CSV record per series to FILE: mean, spread, outliers, drift "
+     "and a suggested slip."},
+    {"plot", "FILE", "Check each series and draw Y against clock time to FILE (.svg or .png)."},
+    {"reject-k", "K",
+     "Reject a reading farther from the series' median than K times the scaled median deviation. "
+     "Default: 3."},
+    {"tolerance", "DEG", "Never reject a reading within DEG degrees of the median. Default: 0.3."},
 };
 
 std::optional<std::string> Value(const QCommandLineParser& parser, const char* name) {
@@ -42,6 +54,39 @@ std::optional<std::string> Value(const QCommandLineParser& parser, const char* n
         return std::nullopt;
     }
     return parser.value(option).toStdString();
+}
+
+// A number of an option: a program setting, not a reading, so always with
+// "." as the point.
+std::optional<double> ProgramNumber(const std::string& text) {
+    try {
+        return convert::TextToReal(QString::fromStdString(text), {});
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// A picture needs fonts, and fonts the GUI application, on the offscreen
+// platform since nothing is shown; other runs keep the lighter core one.
+bool AsksForPicture(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "--plot" || argument.starts_with("--plot=")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Drops the platform's start-up notes (a missing XDG_RUNTIME_DIR, say):
+// they say nothing about the readings. Errors still go through.
+void QuietStartupNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stderr, "umbrant-series: %s\n", qPrintable(message));
+    }
 }
 
 int UsageError(const QString& message) {
@@ -53,7 +98,15 @@ int UsageError(const QString& message) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (AsksForPicture(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QtMessageHandler previous = qInstallMessageHandler(QuietStartupNotes);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(previous);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("umbrant-series"));
     QCoreApplication::setApplicationVersion(QStringLiteral(UMBRANT_VERSION));
 
@@ -70,6 +123,8 @@ int main(int argc, char* argv[]) {
                                             QString::fromUtf8(o.description),
                                             QString::fromLatin1(o.valueName)));
     }
+    parser.addOption(QCommandLineOption(QStringLiteral("no-reject"),
+                                        QStringLiteral("Check each series without rejecting any reading.")));
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("CSV files with a header row; - or none for standard input."),
                                  QStringLiteral("[FILE...]"));
@@ -95,15 +150,28 @@ int main(int argc, char* argv[]) {
     options.quantities.utcOffset = Value(parser, "utc-offset");
     options.localeName = Value(parser, "locale");
     options.delimiter = Value(parser, "delimiter");
-    if (const auto highSun = Value(parser, "high-sun")) {
-        try {
-            // A program setting, not a reading: always with "." as the point.
-            options.highSunDegrees = convert::TextToReal(QString::fromStdString(*highSun), {});
-        } catch (const std::exception&) {
-            return UsageError(QStringLiteral("--high-sun: not a number of degrees: \"%1\"")
-                                  .arg(QString::fromStdString(*highSun)));
+    const struct {
+        const char* name;
+        double* value;
+    } numbers[] = {
+        {"high-sun", &options.highSunDegrees},
+        {"reject-k", &options.rejection.k},
+        {"tolerance", &options.rejection.toleranceDegrees},
+    };
+    for (const auto& number : numbers) {
+        if (const auto text = Value(parser, number.name)) {
+            const std::optional<double> value = ProgramNumber(*text);
+            if (!value) {
+                return UsageError(QStringLiteral("--%1: not a number: \"%2\"")
+                                      .arg(QString::fromLatin1(number.name), QString::fromStdString(*text)));
+            }
+            *number.value = *value;
         }
     }
+    options.summary = Value(parser, "summary");
+    options.plot = Value(parser, "plot");
+    options.rejection.enabled = !parser.isSet(QStringLiteral("no-reject"));
     options.showProgress = isatty(STDERR_FILENO) != 0;
+    options.showSummary = options.showProgress;
     return series::RunSeries(options, {});
 }

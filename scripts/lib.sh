@@ -35,7 +35,7 @@ ensure_packages() {
 }
 
 # What building Umbrant needs.
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgl-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev)
 
 # What the window needs at run time beyond the libraries it links: a face
 # with the widths its layout was drawn for (Liberation Sans).

@@ -3,6 +3,7 @@
 #include "convert/Calculation.h"
 #include "convert/ConvertErrors.h"
 #include "convert/TextConversions.h"
+#include "series/CivilDays.h"
 #include "solar/SolarGeometry.h"
 #include "solar/SolarSteps.h"
 
@@ -34,20 +35,6 @@ void AppendBad(std::string& note, Column column, const std::string& text) {
 // The range where the solar series has been checked: 1900-01-01 to 2100-12-31.
 const std::int64_t kFirstCheckedDay = solar::JulianDayNumber(1900, 1, 1);
 const std::int64_t kLastCheckedDay = solar::JulianDayNumber(2100, 12, 31);
-
-// Days since 1970-01-01 to a proleptic Gregorian date (floor divisions, so
-// negative counts work too).
-void CivilFromDays(std::int64_t z, std::int64_t& year, int& month, int& day) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;                                 // [0, 146096]
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);           // [0, 365]
-    const std::int64_t mp = (5 * doy + 2) / 153;                                // [0, 11]
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-}
 
 // value (0 <= value < 10^width) with leading zeros to width digits.
 void AppendDigits(std::string& out, int value, int width) {
@@ -231,7 +218,7 @@ void AppendUtc(std::string& out, double julianDate) {
     }
     std::int64_t year = 0;
     int month = 0, day = 0;
-    CivilFromDays(julianDay - 2440588, year, month, day);  // JD 2440588 is 1970-01-01
+    CivilFromDays(julianDay - kUnixEpochJulianDay, year, month, day);
     if (year < 0) {
         out.push_back('-');
         year = -year;

@@ -5,6 +5,9 @@
 #include "series/CsvReader.h"
 #include "series/CsvWriter.h"
 #include "series/RowReduction.h"
+#include "series/SeriesCheck.h"
+#include "series/SeriesPlot.h"
+#include "series/SeriesSummary.h"
 
 #include <QLocale>
 #include <QString>
@@ -13,8 +16,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace series {
 namespace {
@@ -145,6 +151,42 @@ void OpenInputs(const RunOptions& options, const RunStreams& streams, char delim
     }
 }
 
+// A file named for writing that is one of the inputs would be truncated
+// before it is read.
+void RefuseToOverwriteAnInput(const std::vector<std::unique_ptr<Input>>& inputs,
+                              const std::string& path, const char* option) {
+    for (const auto& input : inputs) {
+        if (SameFile(input->file, path)) {
+            throw UsageError(std::string(option) + " " + path + " is the input " + input->name +
+                             ": it would be overwritten while it is read");
+        }
+    }
+}
+
+// The options of the checks, and files named for two outputs.
+void CheckRunOptions(const RunOptions& options) {
+    const RejectionRule& rule = options.rejection;
+    if (!(rule.k >= 0.0 && std::isfinite(rule.k))) {
+        throw UsageError("--reject-k: a number of at least 0, not " + std::to_string(rule.k));
+    }
+    if (!(rule.toleranceDegrees >= 0.0 && std::isfinite(rule.toleranceDegrees))) {
+        throw UsageError("--tolerance: degrees, at least 0, not " + std::to_string(rule.toleranceDegrees));
+    }
+    if (options.plot && !PlotFormatFor(*options.plot)) {
+        throw UsageError("--plot " + *options.plot + ": the name must end in .svg or .png");
+    }
+    const std::optional<std::string>* outputs[] = {&options.output, &options.summary, &options.plot};
+    const char* names[] = {"--output", "--summary", "--plot"};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = i + 1; j < 3; ++j) {
+            if (*outputs[i] && *outputs[j] && **outputs[i] == **outputs[j]) {
+                throw UsageError(std::string(names[i]) + " and " + names[j] + " name the same file " +
+                                 **outputs[i]);
+            }
+        }
+    }
+}
+
 void ReadHeaders(std::vector<std::unique_ptr<Input>>& inputs) {
     CsvRecord header;
     for (auto& input : inputs) {
@@ -182,63 +224,206 @@ void AppendUtf8(std::string& out, const QString& text) {
     }
 }
 
+// The output row of a record without its note: the record's fields as
+// they came, then azimuth, altitude, y and utc (empty when not reduced).
+class RowComposer {
+public:
+    RowComposer(const Layout& layout, const ReductionSettings& settings, char delimiter)
+        : fieldCount_(layout.fieldCount),
+          settings_(settings),
+          separator_(Utf8(settings.format.decimalSeparator)),
+          delimiter_(delimiter),
+          // Numbers and the moment are plain unless the delimiter is among
+          // their characters (say "," with a comma separator).
+          plainAnswers_((delimiter == ',' || delimiter == ';' || delimiter == '\t' ||
+                         delimiter == '|' || delimiter == ' ') &&
+                        separator_.find(delimiter) == std::string::npos) {}
+
+    void Append(std::string& out, const CsvRecord& record, const RowResult& result) {
+        if (record.plain && record.size() == fieldCount_) {
+            out += record.plainText;
+        } else {
+            for (std::size_t i = 0; i < fieldCount_; ++i) {
+                if (i > 0) {
+                    out.push_back(delimiter_);
+                }
+                AppendCsvField(out, i < record.size() ? std::string_view(record[i]) : std::string_view(),
+                               delimiter_);
+            }
+        }
+        if (result.status != RowResult::Status::Reduced) {
+            out.append(4, delimiter_);
+            return;
+        }
+        AnswerField(out, [&](std::string& o) { AppendFixed3(o, result.solution.azimuth, separator_); });
+        AnswerField(out, [&](std::string& o) { AppendFixed3(o, result.altitude, separator_); });
+        AnswerField(out, [&](std::string& o) {
+            AppendUtf8(o, convert::AnswerText(result.solution.yAngle, settings_.format));
+        });
+        AnswerField(out, [&](std::string& o) { AppendUtc(o, result.solution.julianDate); });
+    }
+
+private:
+    template <typename Compose>
+    void AnswerField(std::string& out, Compose compose) {
+        out.push_back(delimiter_);
+        if (plainAnswers_) {
+            compose(out);
+        } else {
+            number_.clear();
+            compose(number_);
+            AppendCsvField(out, number_, delimiter_);
+        }
+    }
+
+    std::size_t fieldCount_;
+    const ReductionSettings& settings_;
+    std::string separator_;
+    char delimiter_;
+    bool plainAnswers_;
+    std::string number_;
+};
+
+// Where the offset of the readings came from, to name it in a suggestion.
+OffsetSource OffsetSourceOf(const Layout& layout, const QuantityOptions& options) {
+    if (layout.Has(Column::Timestamp)) {
+        return OffsetSource::Timestamp;
+    }
+    if (layout.Has(Column::UtcOffset) || (layout.hoursToGmt && options.utcOffset)) {
+        return OffsetSource::UtcOffset;
+    }
+    return OffsetSource::HoursToGmt;
+}
+
+// The checks of a run: series held until they end, then written with their
+// rejections, summarized and kept for the picture.
+class SeriesChecks {
+public:
+    SeriesChecks(const RunOptions& options, const Layout& layout, const ReductionSettings& settings,
+                 std::FILE* summary, char delimiter, std::FILE* err)
+        : options_(options),
+          layout_(layout),
+          settings_(settings),
+          separator_(Utf8(settings.format.decimalSeparator)),
+          offset_(OffsetSourceOf(layout, options.quantities)),
+          splitter_(layout),
+          err_(err) {
+        if (summary != nullptr) {
+            summary_ = std::make_unique<CsvWriter>(summary, delimiter);
+            WriteSummaryHeader(*summary_);
+        }
+    }
+
+    void StartFile() { splitter_.Reset(); }
+
+    // Holds the record's row; a record of another series first ends the
+    // one in progress.
+    void Add(const Input& input, const CsvRecord& record, const RowResult& result,
+             std::string_view heldRow, CsvWriter& writer) {
+        if (splitter_.Starts(record, result)) {
+            EndSeries(writer);
+        }
+        if (collector_.Empty()) {
+            const bool named = layout_.Has(Column::Series) &&
+                               static_cast<std::size_t>(layout_.Index(Column::Series)) < record.size();
+            collector_.Begin(input.name, named ? record[static_cast<std::size_t>(layout_.Index(Column::Series))]
+                                               : std::to_string(number_ + 1));
+            ++number_;
+        }
+        collector_.Add(record.line, result, heldRow);
+    }
+
+    // Writes the series in progress, if any: its rows, a message for each
+    // rejection, its summary.
+    void EndSeries(CsvWriter& writer) {
+        if (collector_.Empty()) {
+            return;
+        }
+        const SeriesReport report =
+            collector_.Finish(options_.rejection, offset_, settings_.format,
+                              [&](std::string_view row, const std::string& note) {
+                                  writer.Raw(row);
+                                  writer.Field(note);
+                                  writer.EndRecord();
+                              });
+        for (std::size_t i = 0; i < report.points.size(); ++i) {
+            if (report.points[i].rejected) {
+                std::fprintf(err_, "%s:%lld: %s\n", report.file.c_str(),
+                             static_cast<long long>(report.pointLines[i]),
+                             RejectionNote(report.points[i].distance, separator_).c_str());
+            }
+        }
+        if (options_.showSummary) {
+            std::fputs(HumanSummary(report, separator_).c_str(), err_);
+        }
+        if (summary_) {
+            WriteSummaryRecord(*summary_, report, separator_);
+        }
+        if (options_.plot) {
+            plot_.push_back(PlotSeriesOf(report));
+        }
+    }
+
+    // Flushes the summary and draws the picture; throws FileError.
+    void Finish() {
+        if (summary_ && !summary_->Flush()) {
+            throw FileError(*options_.summary + ": cannot be written");
+        }
+        if (options_.plot) {
+            std::string error;
+            if (!WritePlot(*options_.plot, *PlotFormatFor(*options_.plot), plot_, error)) {
+                throw FileError(error);
+            }
+            if (plot_.size() > kMaxPlotPanels) {
+                std::fprintf(err_, "%s: %s: the first %zu of %zu series are drawn\n", kProgram,
+                             options_.plot->c_str(), kMaxPlotPanels, plot_.size());
+            }
+        }
+    }
+
+private:
+    const RunOptions& options_;
+    const Layout& layout_;
+    const ReductionSettings& settings_;
+    std::string separator_;
+    OffsetSource offset_;
+    SeriesSplitter splitter_;
+    SeriesCollector collector_;
+    std::int64_t number_ = 0;
+    std::unique_ptr<CsvWriter> summary_;
+    std::vector<PlotSeries> plot_;
+    std::FILE* err_;
+};
+
 // Reads and writes every record of every input; gives the exit status.
 int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const Layout& layout,
               const ReductionSettings& settings, CsvWriter& writer, Progress& progress,
-              std::FILE* err) {
+              SeriesChecks* checks, std::FILE* err) {
     RowReducer reducer(layout, settings);
-    const std::string separator = Utf8(settings.format.decimalSeparator);
+    RowComposer composer(layout, settings, writer.delimiter());
     CsvRecord record;
     RowResult result;
-    std::string number;
-    const char d = writer.delimiter();
-    const bool plainAnswers = (d == ',' || d == ';' || d == '\t' || d == '|' || d == ' ') &&
-                              separator.find(d) == std::string::npos;
+    std::string held;
     bool someBad = false;
     for (auto& input : inputs) {
         progress.Start(input->name);
+        if (checks != nullptr) {
+            checks->StartFile();
+        }
         std::int64_t count = 0, warned = 0;
         while (input->reader->Next(record)) {
             reducer.Reduce(record, result);
-            if (record.plain && record.size() == layout.fieldCount) {
-                writer.Raw(record.plainText);
+            if (checks != nullptr) {
+                held.clear();
+                composer.Append(held, record, result);
+                checks->Add(*input, record, result, held, writer);
             } else {
-                for (std::size_t i = 0; i < layout.fieldCount; ++i) {
-                    writer.Field(i < record.size() ? std::string_view(record[i]) : std::string_view());
-                }
+                composer.Append(writer.BeginPlainField(), record, result);
+                writer.Field(result.note);
+                writer.EndRecord();
             }
-            if (result.status == RowResult::Status::Reduced) {
-                // Numbers and the moment are plain unless the delimiter is
-                // among their characters (say "," with a comma separator).
-                if (plainAnswers) {
-                    AppendFixed3(writer.BeginPlainField(), result.solution.azimuth, separator);
-                    AppendFixed3(writer.BeginPlainField(), result.altitude, separator);
-                    AppendUtf8(writer.BeginPlainField(),
-                               convert::AnswerText(result.solution.yAngle, settings.format));
-                    AppendUtc(writer.BeginPlainField(), result.solution.julianDate);
-                } else {
-                    number.clear();
-                    AppendFixed3(number, result.solution.azimuth, separator);
-                    writer.Field(number);
-                    number.clear();
-                    AppendFixed3(number, result.altitude, separator);
-                    writer.Field(number);
-                    number.clear();
-                    AppendUtf8(number, convert::AnswerText(result.solution.yAngle, settings.format));
-                    writer.Field(number);
-                    number.clear();
-                    AppendUtc(number, result.solution.julianDate);
-                    writer.Field(number);
-                }
-            } else {
-                someBad = true;
-                for (int i = 0; i < 4; ++i) {
-                    writer.Field({});
-                }
-            }
-            writer.Field(result.note);
-            writer.EndRecord();
             if (result.status != RowResult::Status::Reduced) {
+                someBad = true;
                 progress.Clear();
                 std::fprintf(err, "%s:%lld: %s\n", input->name.c_str(),
                              static_cast<long long>(record.line), result.note.c_str());
@@ -246,6 +431,9 @@ int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const Layout& layout,
                 ++warned;
             }
             progress.Update(++count);
+        }
+        if (checks != nullptr) {
+            checks->EndSeries(writer);  // a series ends with its file
         }
         progress.Clear();
         // Warnings stay in the note column; a night of logged readings would
@@ -258,6 +446,9 @@ int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const Layout& layout,
             throw FileError(input->name + ": read error after line " +
                             std::to_string(input->reader->LinesRead()));
         }
+    }
+    if (checks != nullptr) {
+        checks->Finish();
     }
     return someBad ? 1 : 0;
 }
@@ -278,18 +469,25 @@ int RunSeries(const RunOptions& options, const RunStreams& streams) {
         const Layout layout =
             MakeLayout(inputs.front()->header, options.quantities, settings.format);
 
+        CheckRunOptions(options);
         outFile = streams.out;
         if (options.output) {
-            for (const auto& input : inputs) {
-                if (SameFile(input->file, *options.output)) {
-                    throw UsageError("--output " + *options.output + " is the input " + input->name +
-                                     ": it would be overwritten while it is read");
-                }
-            }
+            RefuseToOverwriteAnInput(inputs, *options.output, "--output");
             outFile = std::fopen(options.output->c_str(), "wb");
             if (outFile == nullptr) {
                 throw FileError(*options.output + ": " + std::strerror(errno));
             }
+        }
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> summaryFile(nullptr, &std::fclose);
+        if (options.summary) {
+            RefuseToOverwriteAnInput(inputs, *options.summary, "--summary");
+            summaryFile.reset(std::fopen(options.summary->c_str(), "wb"));
+            if (!summaryFile) {
+                throw FileError(*options.summary + ": " + std::strerror(errno));
+            }
+        }
+        if (options.plot) {
+            RefuseToOverwriteAnInput(inputs, *options.plot, "--plot");
         }
         int status = 0;
         {
@@ -302,11 +500,19 @@ int RunSeries(const RunOptions& options, const RunStreams& streams) {
             }
             writer.EndRecord();
             Progress progress(streams.err, options.showProgress);
-            status = ReduceAll(inputs, layout, settings, writer, progress, streams.err);
+            std::optional<SeriesChecks> checks;
+            if (options.summary || options.plot) {
+                checks.emplace(options, layout, settings, summaryFile.get(), delimiter, streams.err);
+            }
+            status = ReduceAll(inputs, layout, settings, writer, progress,
+                               checks ? &*checks : nullptr, streams.err);
             if (!writer.Flush()) {
                 throw FileError((options.output ? *options.output : std::string("standard output")) +
                                 ": cannot be written");
             }
+        }
+        if (summaryFile && std::fclose(summaryFile.release()) != 0) {
+            throw FileError(*options.summary + ": cannot be written");
         }
         if (options.output && std::fclose(std::exchange(outFile, nullptr)) != 0) {
             throw FileError(*options.output + ": cannot be written");

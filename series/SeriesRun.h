@@ -3,6 +3,7 @@
 // reduced and written with its answer, messages in the form compilers use.
 
 #include "series/Layout.h"
+#include "series/SeriesStatistics.h"
 
 #include <cstdio>
 #include <optional>
@@ -19,6 +20,12 @@ struct RunOptions {
     std::optional<std::string> delimiter;   // one character; "\t" for a tab
     double highSunDegrees = 70.0;
     bool showProgress = false;              // a line on standard error for long files
+
+    // The checks of each series, run when a summary or a picture is asked for.
+    std::optional<std::string> summary;     // CSV, one record per series
+    std::optional<std::string> plot;        // .svg or .png
+    RejectionRule rejection;
+    bool showSummary = false;               // a few lines per series on standard error
 };
 
 struct RunStreams {

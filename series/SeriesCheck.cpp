@@ -1,0 +1,113 @@
+#include "series/SeriesCheck.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace series {
+
+bool SeriesSplitter::Starts(const CsvRecord& record, const RowResult& result) {
+    const bool first = !started_;
+    started_ = true;
+    if (layout_.Has(Column::Series)) {
+        const auto index = static_cast<std::size_t>(layout_.Index(Column::Series));
+        if (index >= record.size()) {
+            return first;  // a short record: where it stands
+        }
+        if (!first && record[index] == text_) {
+            return false;
+        }
+        text_ = record[index];
+        return true;
+    }
+    if (result.status != RowResult::Status::Reduced) {
+        return first;
+    }
+    const convert::ReadingValues& v = result.values;
+    const bool same = !first && v.longitude == values_.longitude && v.latitude == values_.latitude &&
+                      v.year == values_.year && v.month == values_.month && v.day == values_.day &&
+                      v.hoursToGmt == values_.hoursToGmt;
+    values_ = v;
+    return !same;
+}
+
+void SeriesCollector::Begin(const std::string& file, const std::string& name) {
+    report_.file = file;
+    report_.name = name;
+}
+
+void SeriesCollector::Add(std::int64_t line, const RowResult& result, std::string_view heldRow) {
+    if (report_.readings == 0) {
+        report_.firstLine = line;
+    }
+    report_.lastLine = line;
+    ++report_.readings;
+    rows_.append(heldRow);
+    rowEnds_.push_back(rows_.size());
+    notes_.push_back(result.note);
+    if (result.status != RowResult::Status::Reduced) {
+        pointOfRow_.push_back(-1);
+        return;
+    }
+    pointOfRow_.push_back(static_cast<int>(report_.points.size()));
+    report_.points.push_back({result.solution.yAngle, result.solution.julianDate});
+    report_.pointLines.push_back(line);
+    report_.values.push_back(result.values);
+}
+
+void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
+                            const convert::FormatSettings& format) {
+    SeriesReport& r = report_;
+    RejectOutliers(r.points, rule);
+    r.statistics = Summarize(r.points);
+
+    // Local clock time: the UTC moment less the offset, in hours from the
+    // local midnight that begins the first reading's day.
+    r.clockHours.clear();
+    double firstMidnight = 0;
+    for (std::size_t i = 0; i < r.points.size(); ++i) {
+        const double localDate = r.points[i].julianDate - r.values[i].hoursToGmt / 24.0;
+        if (i == 0) {
+            firstMidnight = std::floor(localDate + 0.5) - 0.5;
+        }
+        r.clockHours.push_back((localDate - firstMidnight) * 24.0);
+    }
+
+    if (WorthSearchingForSlip(r.statistics)) {
+        std::vector<convert::ReadingValues> reduced = r.values;
+        r.slip = FindSlip(reduced, r.statistics, rule);
+        if (r.slip) {
+            r.suggestion =
+                DescribeSlip(r.slip->slip, r.values.front(), offset, format.decimalSeparator.toStdString());
+        }
+    }
+}
+
+std::string SeriesCollector::NoteOf(std::size_t row, std::string_view decimalSeparator) const {
+    const int point = pointOfRow_[row];
+    if (point < 0 || !report_.points[static_cast<std::size_t>(point)].rejected) {
+        return notes_[row];
+    }
+    std::string note = notes_[row];
+    if (!note.empty()) {
+        note += "; ";
+    }
+    note += RejectionNote(report_.points[static_cast<std::size_t>(point)].distance, decimalSeparator);
+    return note;
+}
+
+std::string RejectionNote(double distance, std::string_view decimalSeparator) {
+    char text[400];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, distance, std::chars_format::fixed, 1);
+    std::string note = "rejected: ";
+    for (const char* p = text; error == std::errc() && p != end; ++p) {
+        if (*p == '.') {
+            note += decimalSeparator;
+        } else {
+            note.push_back(*p);
+        }
+    }
+    note += " degrees from the series";
+    return note;
+}
+
+}  // namespace series

@@ -1,0 +1,108 @@
+#pragma once
+// The checks of a run: records grouped into series, each series' readings
+// checked once it ends (outliers, statistics, drift, a slip), and the
+// series' rows held meanwhile, since a rejection adds to their notes.
+
+#include "convert/FormatSettings.h"
+#include "series/CsvReader.h"
+#include "series/Layout.h"
+#include "series/RowReduction.h"
+#include "series/SeriesStatistics.h"
+#include "series/Slips.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace series {
+
+// Decides where series begin: at a change of the series column's value,
+// or without that column, of the longitude, latitude, date or hours to
+// GMT. A record that could not be reduced stays in the series it stands in.
+class SeriesSplitter {
+public:
+    explicit SeriesSplitter(const Layout& layout) : layout_(layout) {}
+
+    // Whether the record begins another series than the one in progress
+    // (true for the first record after Reset).
+    bool Starts(const CsvRecord& record, const RowResult& result);
+    void Reset() { started_ = false; }
+
+private:
+    Layout layout_;
+    bool started_ = false;
+    std::string text_;               // of the series column
+    convert::ReadingValues values_;  // place, date and offset of the series
+};
+
+// A finished series, checked.
+struct SeriesReport {
+    std::string name;  // the series column's value, or the series' number
+    std::string file;  // as messages name it
+    std::int64_t firstLine = 0, lastLine = 0;
+    std::size_t readings = 0;  // records, reduced or not
+
+    // The reduced readings, in file order.
+    std::vector<SeriesPoint> points;
+    std::vector<std::int64_t> pointLines;
+    std::vector<double> clockHours;  // local clock time, hours from midnight of the first date
+    std::vector<convert::ReadingValues> values;
+
+    SeriesStatistics statistics;
+    std::optional<SlipFinding> slip;
+    std::string suggestion;  // the slip as the summary names it, or empty
+};
+
+// Collects the readings and held rows of the series in progress.
+class SeriesCollector {
+public:
+    bool Empty() const { return report_.readings == 0; }
+    void Begin(const std::string& file, const std::string& name);
+
+    // Adds a record and its output row: held is its fields and answers
+    // without the note, delimiters between; the note comes apart.
+    void Add(std::int64_t line, const RowResult& result, std::string_view heldRow);
+
+    // The series checked; the held rows go to writeRow(fields, note), each
+    // rejected reading's note with the rejection added.
+    template <typename WriteRow>
+    SeriesReport Finish(const RejectionRule& rule, OffsetSource offset,
+                        const convert::FormatSettings& format, WriteRow writeRow);
+
+private:
+    void Check(const RejectionRule& rule, OffsetSource offset,
+               const convert::FormatSettings& format);
+    // The note to write with held row i: its own, then any rejection.
+    std::string NoteOf(std::size_t row, std::string_view decimalSeparator) const;
+
+    SeriesReport report_;
+    std::string rows_;                 // held rows, one after another
+    std::vector<std::size_t> rowEnds_;  // where each ends in rows_
+    std::vector<std::string> notes_;
+    std::vector<int> pointOfRow_;      // index into points, or -1 when not reduced
+};
+
+// The rejection note: "rejected: 5.1 degrees from the series".
+std::string RejectionNote(double distance, std::string_view decimalSeparator);
+
+template <typename WriteRow>
+SeriesReport SeriesCollector::Finish(const RejectionRule& rule, OffsetSource offset,
+                                     const convert::FormatSettings& format, WriteRow writeRow) {
+    Check(rule, offset, format);
+    const std::string separator = format.decimalSeparator.toStdString();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < rowEnds_.size(); ++i) {
+        writeRow(std::string_view(rows_).substr(start, rowEnds_[i] - start), NoteOf(i, separator));
+        start = rowEnds_[i];
+    }
+    rows_.clear();
+    rowEnds_.clear();
+    notes_.clear();
+    pointOfRow_.clear();
+    SeriesReport report = std::move(report_);
+    report_ = {};
+    return report;
+}
+
+}  // namespace series

@@ -1,0 +1,292 @@
+#include "series/SeriesPlot.h"
+
+#include "series/CircularStats.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace series {
+namespace {
+
+constexpr int kWidth = 900;
+constexpr int kPanelHeight = 330;
+constexpr QMargins kPlotMargins(86, 58, 24, 52);  // around the plot area of a panel
+
+const QColor kUsedColour(0x1f, 0x4e, 0x9a);
+const QColor kRejectedColour(0xc0, 0x1c, 0x28);
+const QColor kMeanColour(0x26, 0x7a, 0x3a);
+const QColor kBandColour(0x26, 0x7a, 0x3a, 0x30);
+const QColor kSuggestionColour(0xa0, 0x50, 0x00);
+const QColor kGridColour(0xdd, 0xdd, 0xdd);
+
+QFont PlotFont(int pixels, bool bold = false) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("sans-serif")});
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// A step of 1, 2 or 5 times a power of ten giving about `ticks` ticks.
+double NiceStep(double span, int ticks) {
+    const double raw = span / ticks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 5.0}) {
+        if (raw <= m * power) {
+            return m * power;
+        }
+    }
+    return 10.0 * power;
+}
+
+// A step in hours that falls on whole minutes: 5, 10, 15, 30 minutes, or hours.
+double HourStep(double spanHours) {
+    for (const double minutes : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 180.0, 360.0}) {
+        if (spanHours * 60.0 / minutes <= 8.0) {
+            return minutes / 60.0;
+        }
+    }
+    return 12.0;
+}
+
+QString ClockText(double hours) {
+    const long minutes = std::lround(hours * 60.0);
+    const long h = minutes >= 0 ? minutes / 60 : -((-minutes + 59) / 60);
+    return QStringLiteral("%1:%2").arg(h).arg(minutes - h * 60, 2, 10, QLatin1Char('0'));
+}
+
+int DecimalsForStep(double step) {
+    return std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 6);
+}
+
+void DrawCross(QPainter& painter, QPointF p, double r) {
+    painter.drawLine(p + QPointF(-r, -r), p + QPointF(r, r));
+    painter.drawLine(p + QPointF(-r, r), p + QPointF(r, -r));
+}
+
+void DrawLegend(QPainter& painter, const QRectF& plot) {
+    painter.setFont(PlotFont(12));
+    const double y = plot.top() - 12;
+    double x = plot.right() - 330;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kUsedColour);
+    painter.drawEllipse(QPointF(x, y - 4), 3.5, 3.5);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(x + 8, y), QStringLiteral("used"));
+    x += 52;
+    painter.setPen(QPen(kRejectedColour, 2));
+    DrawCross(painter, QPointF(x, y - 4), 4.5);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(x + 9, y), QStringLiteral("rejected"));
+    x += 80;
+    painter.setPen(QPen(kMeanColour, 2));
+    painter.drawLine(QPointF(x - 6, y - 4), QPointF(x + 12, y - 4));
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(x + 17, y), QStringLiteral("mean"));
+    x += 62;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBandColour);
+    painter.drawRect(QRectF(x - 6, y - 10, 18, 12));
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(x + 17, y), QStringLiteral("mean \u00b1 2 sd"));
+}
+
+void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
+    const QRectF plot = QRectF(panel).marginsRemoved(kPlotMargins);
+    painter.setPen(Qt::black);
+    painter.setFont(PlotFont(14, true));
+    painter.drawText(QPointF(panel.left() + 12, panel.top() + 20), QString::fromStdString(s.title));
+    painter.setFont(PlotFont(12));
+    QString figures;
+    if (s.used > 0) {
+        figures = QStringLiteral("%1 of %2 used: mean Y %3\u00b0, sd %4\u00b0")
+                      .arg(s.used)
+                      .arg(s.readings)
+                      .arg(s.mean, 0, 'f', 3)
+                      .arg(s.sd, 0, 'f', 3);
+    } else {
+        figures = QStringLiteral("%1 readings, none used").arg(s.readings);
+    }
+    painter.drawText(QPointF(panel.left() + 12, panel.top() + 38), figures);
+    if (!s.suggestion.empty()) {
+        painter.setPen(kSuggestionColour);
+        painter.drawText(QPointF(panel.left() + 330, panel.top() + 38),
+                         QStringLiteral("suggestion: ") + QString::fromStdString(s.suggestion));
+        painter.setPen(Qt::black);
+    }
+
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot);
+    if (s.ys.empty()) {
+        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("no reduced readings"));
+        return;
+    }
+    DrawLegend(painter, plot);
+
+    // Ranges: every reading, and the band, with a margin; at least 0.5 degree and 0.5 hour.
+    auto [xMin, xMax] = std::minmax_element(s.clockHours.begin(), s.clockHours.end());
+    double x0 = *xMin, x1 = *xMax;
+    double y0 = *std::min_element(s.ys.begin(), s.ys.end());
+    double y1 = *std::max_element(s.ys.begin(), s.ys.end());
+    if (s.used > 0) {
+        y0 = std::min(y0, s.mean - 2 * s.sd);
+        y1 = std::max(y1, s.mean + 2 * s.sd);
+    }
+    const auto widen = [](double& lo, double& hi, double least) {
+        const double pad = std::max((hi - lo) * 0.08, (least - (hi - lo)) / 2.0);
+        lo -= std::max(pad, 0.0);
+        hi += std::max(pad, 0.0);
+    };
+    widen(x0, x1, 0.5);
+    widen(y0, y1, 0.5);
+    const auto px = [&](double hours) { return plot.left() + (hours - x0) / (x1 - x0) * plot.width(); };
+    const auto py = [&](double y) { return plot.bottom() - (y - y0) / (y1 - y0) * plot.height(); };
+
+    // Grid and tick labels.
+    painter.setFont(PlotFont(12));
+    const double xStep = HourStep(x1 - x0);
+    for (double t = std::ceil(x0 / xStep) * xStep; t <= x1; t += xStep) {
+        painter.setPen(kGridColour);
+        painter.drawLine(QPointF(px(t), plot.top()), QPointF(px(t), plot.bottom()));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(px(t) - 40, plot.bottom() + 4, 80, 16), Qt::AlignHCenter | Qt::AlignTop,
+                         ClockText(t));
+    }
+    const double yStep = NiceStep(y1 - y0, 6);
+    const int decimals = DecimalsForStep(yStep);
+    for (double v = std::ceil(y0 / yStep) * yStep; v <= y1; v += yStep) {
+        painter.setPen(kGridColour);
+        painter.drawLine(QPointF(plot.left(), py(v)), QPointF(plot.right(), py(v)));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(plot.left() - 82, py(v) - 8, 76, 16), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(NormalizeDegrees(v), 'f', decimals));
+    }
+    painter.drawText(QRectF(plot.left(), plot.bottom() + 24, plot.width(), 18), Qt::AlignHCenter,
+                     QStringLiteral("local clock time (hours)"));
+    painter.save();
+    painter.translate(panel.left() + 16, plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-plot.height() / 2, -12, plot.height(), 18), Qt::AlignHCenter,
+                     QStringLiteral("Y (degrees)"));
+    painter.restore();
+
+    painter.save();
+    painter.setClipRect(plot);
+    if (s.used > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kBandColour);
+        painter.drawRect(QRectF(QPointF(plot.left(), py(s.mean + 2 * s.sd)),
+                                QPointF(plot.right(), py(s.mean - 2 * s.sd))));
+        painter.setPen(QPen(kMeanColour, 2));
+        painter.drawLine(QPointF(plot.left(), py(s.mean)), QPointF(plot.right(), py(s.mean)));
+    }
+    for (std::size_t i = 0; i < s.ys.size(); ++i) {
+        const QPointF p(px(s.clockHours[i]), py(s.ys[i]));
+        if (s.rejected[i]) {
+            painter.setPen(QPen(kRejectedColour, 2));
+            DrawCross(painter, p, 4.5);
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(kUsedColour);
+            painter.drawEllipse(p, 3.5, 3.5);
+        }
+    }
+    painter.restore();
+}
+
+void Draw(QPainter& painter, const std::vector<PlotSeries>& series, int panels) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRect(0, 0, kWidth, panels * kPanelHeight), Qt::white);
+    if (series.empty()) {
+        painter.setFont(PlotFont(14));
+        painter.drawText(QRect(0, 0, kWidth, kPanelHeight), Qt::AlignCenter, QStringLiteral("no readings"));
+        return;
+    }
+    for (int i = 0; i < panels; ++i) {
+        DrawPanel(painter, series[static_cast<std::size_t>(i)], QRect(0, i * kPanelHeight, kWidth, kPanelHeight));
+    }
+}
+
+}  // namespace
+
+std::optional<PlotFormat> PlotFormatFor(const std::string& path) {
+    const QString name = QString::fromStdString(path);
+    if (name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        return PlotFormat::Svg;
+    }
+    if (name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        return PlotFormat::Png;
+    }
+    return std::nullopt;
+}
+
+PlotSeries PlotSeriesOf(const SeriesReport& report) {
+    PlotSeries p;
+    p.title = "series " + report.name + ", " + report.file + " lines " +
+              std::to_string(report.firstLine) + "-" + std::to_string(report.lastLine);
+    p.suggestion = report.suggestion;
+    p.readings = report.readings;
+    p.used = report.statistics.used;
+    p.mean = report.statistics.circle.mean;
+    p.sd = report.statistics.circle.sd;
+    p.clockHours = report.clockHours;
+    // Unwrapped about the mean, or about the first reading when none is used.
+    const double centre = p.used > 0 ? p.mean : (report.points.empty() ? 0.0 : report.points.front().y);
+    for (const SeriesPoint& point : report.points) {
+        p.ys.push_back(centre + AngleDifference(point.y, centre));
+        p.rejected.push_back(point.rejected);
+    }
+    return p;
+}
+
+bool WritePlot(const std::string& path, PlotFormat format, const std::vector<PlotSeries>& series,
+               std::string& error) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        error = path + ": a picture needs the GUI application (fonts)";
+        return false;
+    }
+    const int panels = static_cast<int>(std::min(series.size(), kMaxPlotPanels));
+    const QSize size(kWidth, std::max(panels, 1) * kPanelHeight);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (format == PlotFormat::Svg) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setResolution(96);
+        generator.setTitle(QStringLiteral("Y against local clock time"));
+        QPainter painter(&generator);
+        Draw(painter, series, panels);
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            Draw(painter, series, panels);
+        }
+        if (!image.save(&buffer, "PNG")) {
+            error = path + ": the PNG could not be encoded";
+            return false;
+        }
+    }
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = path + ": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace series

@@ -1,0 +1,40 @@
+#pragma once
+// The picture of a run's series: Y against local clock time, one panel per
+// series, with its mean, a band of two standard deviations either side,
+// and the rejected readings drawn apart. SVG or PNG, drawn with QPainter;
+// needs a QGuiApplication (fonts).
+
+#include "series/SeriesCheck.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace series {
+
+enum class PlotFormat { Svg, Png };
+
+// From the file name's ending, .svg or .png in any letter case.
+std::optional<PlotFormat> PlotFormatFor(const std::string& path);
+
+// What a panel shows of a series.
+struct PlotSeries {
+    std::string title;  // "series 1, morning.csv lines 2-13"
+    std::string suggestion;
+    std::size_t readings = 0, used = 0;
+    double mean = 0, sd = 0;  // degrees
+    std::vector<double> clockHours, ys;  // ys unwrapped about the mean
+    std::vector<bool> rejected;
+};
+
+PlotSeries PlotSeriesOf(const SeriesReport& report);
+
+// The most panels one picture holds; later series are left out.
+inline constexpr std::size_t kMaxPlotPanels = 40;
+
+// Writes the picture (replacing the file only once it is whole); false
+// with a message on failure.
+bool WritePlot(const std::string& path, PlotFormat format, const std::vector<PlotSeries>& series,
+               std::string& error);
+
+}  // namespace series

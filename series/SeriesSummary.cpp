@@ -1,0 +1,84 @@
+#include "series/SeriesSummary.h"
+
+#include "series/RowReduction.h"
+
+#include <cmath>
+
+namespace series {
+namespace {
+
+std::string Fixed3(double value, std::string_view separator) {
+    std::string text;
+    AppendFixed3(text, value, separator);
+    return text;
+}
+
+// The drift as the summary gives it: present when it has a slope.
+std::string DriftText(const SeriesStatistics& s, std::string_view separator) {
+    return s.drift ? Fixed3(s.drift->perHour, separator) : std::string();
+}
+
+}  // namespace
+
+void WriteSummaryHeader(CsvWriter& writer) {
+    for (const std::string_view name : kSummaryColumns) {
+        writer.Field(name);
+    }
+    writer.EndRecord();
+}
+
+void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
+                        std::string_view decimalSeparator) {
+    const SeriesStatistics& s = report.statistics;
+    writer.Field(report.name);
+    writer.Field(std::to_string(report.firstLine));
+    writer.Field(std::to_string(report.lastLine));
+    writer.Field(std::to_string(report.readings));
+    writer.Field(std::to_string(s.used));
+    if (s.used > 0) {
+        writer.Field(Fixed3(s.circle.mean, decimalSeparator));
+        writer.Field(Fixed3(s.circle.sd, decimalSeparator));
+        writer.Field(Fixed3(s.maxDeviation, decimalSeparator));
+        writer.Field(Fixed3(s.sem, decimalSeparator));
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            writer.Field({});
+        }
+    }
+    writer.Field(DriftText(s, decimalSeparator));
+    writer.Field(report.suggestion);
+    writer.EndRecord();
+}
+
+std::string HumanSummary(const SeriesReport& report, std::string_view separator) {
+    const SeriesStatistics& s = report.statistics;
+    std::string text = "series " + report.name + ", " + report.file + " lines " +
+                       std::to_string(report.firstLine) + "-" + std::to_string(report.lastLine) +
+                       ": " + std::to_string(report.readings) + " reading" +
+                       (report.readings == 1 ? "" : "s") + ", " + std::to_string(s.used) + " used";
+    if (s.used == 0) {
+        return text + ": no Y\n";
+    }
+    text += ": Y " + Fixed3(s.circle.mean, separator) + " (sd " + Fixed3(s.circle.sd, separator) +
+            ", max dev " + Fixed3(s.maxDeviation, separator) + ", sem " + Fixed3(s.sem, separator) + ")\n";
+    for (std::size_t i = 0; i < report.points.size(); ++i) {
+        if (report.points[i].rejected) {
+            text += "  line " + std::to_string(report.pointLines[i]) + " " +
+                    RejectionNote(report.points[i].distance, separator) + "\n";
+        }
+    }
+    if (s.drift && s.drift->counts) {
+        text += "  Y drifts " + Fixed3(s.drift->perHour, separator) + " degrees per hour (" +
+                Fixed3(s.drift->overSeries, separator) + " over the series): something common to " +
+                "every reading is wrong\n";
+    }
+    if (report.slip) {
+        const SeriesStatistics& then = report.slip->statistics;
+        text += "  suggestion: " + report.suggestion + " would give Y " +
+                Fixed3(then.circle.mean, separator) + " (sd " + Fixed3(then.circle.sd, separator) +
+                ", " + std::to_string(then.used) + " used)\n";
+    }
+    return text;
+}
+
+}  // namespace series

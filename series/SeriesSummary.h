@@ -1,0 +1,30 @@
+#pragma once
+// A checked series told two ways: one record of the summary file, and a few
+// lines for a person at a terminal.
+
+#include "series/CsvWriter.h"
+#include "series/SeriesCheck.h"
+
+#include <string>
+#include <string_view>
+
+namespace series {
+
+inline constexpr std::string_view kSummaryColumns[] = {
+    "series", "first_line", "last_line", "readings", "used",      "mean_y",
+    "sd_y",   "max_dev",    "sem",       "drift_per_hour", "suggestion",
+};
+
+void WriteSummaryHeader(CsvWriter& writer);
+
+// Numbers with three decimals and the file's separator; the statistics are
+// empty when no reading was used, the drift when it has no slope.
+void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
+                        std::string_view decimalSeparator);
+
+// "series 1, morning.csv lines 2-13: 12 readings, 11 used", the mean and
+// spread, each rejection, a drift that counts and a suggestion with what the
+// series would then give; each line ends with a line feed.
+std::string HumanSummary(const SeriesReport& report, std::string_view decimalSeparator);
+
+}  // namespace series

@@ -1,0 +1,257 @@
+// Checking series made from a known truth: a fixed Y, the shadow angles that
+// give it at each time (rounded to 0.1 as a reader writes them), then one
+// reading spoiled, or the whole series spoiled by a common slip.
+
+#include "SeriesTestSupport.h"
+#include "convert/Reading.h"
+#include "series/CircularStats.h"
+#include "series/Slips.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using convert::ReadingValues;
+using testing_support::Records;
+using testing_support::RunSeriesOn;
+
+constexpr double kTrueY = 68.2;
+
+// A place in California on a summer morning (far from the equinoxes).
+ReadingValues TruePlace() {
+    ReadingValues v;
+    v.longitude = 237.8;
+    v.latitude = 37.45;
+    v.year = 2001;
+    v.month = 6;
+    v.day = 21;
+    v.hoursToGmt = 7;
+    return v;
+}
+
+// Readings every quarter hour from firstHour, count of them.
+std::vector<ReadingValues> TrueReadings(int firstHour, int count, const ReadingValues& place = TruePlace()) {
+    std::vector<ReadingValues> readings;
+    for (int i = 0; i < count; ++i) {
+        ReadingValues v = place;
+        v.clock = {firstHour + i / 4, (i % 4) * 15, 0};
+        readings.push_back(v);
+    }
+    return readings;
+}
+
+// The shadow angle that gives y at this reading, to one decimal:
+// Y = A - 90 + shadow angle (mod 360).
+double ShadowAngleFor(const ReadingValues& v, double y) {
+    const double azimuth = convert::SolveReading(v).azimuth;
+    const double shadow = std::round(series::NormalizeDegrees(y - azimuth + 90.0) * 10.0) / 10.0;
+    return shadow >= 360.0 ? 0.0 : shadow;
+}
+
+std::string Shortest(double value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string Line(const ReadingValues& v, const std::string& series = {}) {
+    char date[32], time[32];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", v.year, v.month, v.day);
+    std::snprintf(time, sizeof time, "%d.%d.%d", v.clock.hour, v.clock.minute, v.clock.second);
+    return (series.empty() ? "" : series + ",") + Shortest(v.longitude) + "," + Shortest(v.latitude) +
+           "," + date + "," + time + "," + Shortest(v.hoursToGmt) + "," + Shortest(v.shadowAngle) + "\n";
+}
+
+const std::string kHeader = "longitude,latitude,date,time,hours_to_gmt,shadow_angle\n";
+
+// The file a reader writes: shadow angles from the truth, the rest as typed.
+std::string TypedFile(const std::vector<ReadingValues>& truth,
+                      const std::function<void(ReadingValues&)>& typed = {}) {
+    std::string file = kHeader;
+    for (const ReadingValues& t : truth) {
+        ReadingValues v = t;
+        v.shadowAngle = ShadowAngleFor(t, kTrueY);
+        if (typed) {
+            typed(v);
+        }
+        file += Line(v);
+    }
+    return file;
+}
+
+// A directory of its own for the files a run writes.
+class SeriesChecks : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("umbrant-checks-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Runs with a summary; gives its records (header first).
+    std::vector<std::vector<std::string>> Summarize(const std::string& file,
+                                                   series::RunOptions options = {}) {
+        options.summary = Path("summary.csv");
+        output_ = RunSeriesOn(file, options);
+        return Records(Read(*options.summary));
+    }
+
+    std::filesystem::path dir_;
+    testing_support::SeriesOutput output_;
+};
+
+// Summary fields by name.
+enum SummaryField { kSeries, kFirstLine, kLastLine, kReadings, kUsed, kMeanY, kSdY, kMaxDev, kSem, kDrift, kSuggestion };
+
+double Number(const std::string& text) { return std::stod(text); }
+
+TEST_F(SeriesChecks, SummaryGivesTheTrueYOfAnHonestSeries) {
+    const std::string file = TypedFile(TrueReadings(8, 13));
+    const auto summary = Summarize(file);
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[0], (std::vector<std::string>{"series", "first_line", "last_line", "readings", "used",
+                                                   "mean_y", "sd_y", "max_dev", "sem", "drift_per_hour",
+                                                   "suggestion"}));
+    const auto& s = summary[1];
+    EXPECT_EQ(s[kSeries], "1");
+    EXPECT_EQ(s[kFirstLine], "2");
+    EXPECT_EQ(s[kLastLine], "14");
+    EXPECT_EQ(s[kReadings], "13");
+    EXPECT_EQ(s[kUsed], "13");
+    EXPECT_NEAR(Number(s[kMeanY]), kTrueY, 0.05);
+    EXPECT_LT(Number(s[kSdY]), 0.05);  // rounding to 0.1 alone
+    EXPECT_LT(Number(s[kMaxDev]), 0.1);
+    EXPECT_NEAR(Number(s[kSem]), Number(s[kSdY]) / std::sqrt(13.0), 0.0006);
+    EXPECT_LT(std::fabs(Number(s[kDrift])), 0.1);
+    EXPECT_EQ(s[kSuggestion], "");
+    EXPECT_EQ(output_.status, 0);
+
+    // The rows are those of a plain reduction.
+    EXPECT_EQ(output_.out, RunSeriesOn(file, {}).out);
+}
+
+TEST_F(SeriesChecks, RejectsOneSpoiledReadingAndNamesIt) {
+    std::string file = kHeader;
+    const auto truth = TrueReadings(8, 13);
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        ReadingValues v = truth[i];
+        v.shadowAngle = ShadowAngleFor(v, kTrueY) + (i == 5 ? 5.0 : 0.0);
+        file += Line(v);
+    }
+    const auto summary = Summarize(file);
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[1][kReadings], "13");
+    EXPECT_EQ(summary[1][kUsed], "12");
+    EXPECT_NEAR(Number(summary[1][kMeanY]), kTrueY, 0.05);
+    EXPECT_EQ(output_.status, 0);  // a rejection is no failure
+
+    const auto rows = Records(output_.out);
+    ASSERT_EQ(rows.size(), 14u);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::string& note = rows[i].back();
+        if (i == 6) {
+            EXPECT_TRUE(note.starts_with("rejected: 5.0 degrees from the series") ||
+                        note.starts_with("rejected: 4.9 degrees from the series") ||
+                        note.starts_with("rejected: 5.1 degrees from the series"))
+                << note;
+        } else {
+            EXPECT_EQ(note.find("rejected"), std::string::npos) << i;
+        }
+    }
+    EXPECT_NE(output_.err.find("<stdin>:7: rejected: "), std::string::npos) << output_.err;
+
+    // Without rejection the spoiled reading is used and pulls the mean.
+    series::RunOptions keep;
+    keep.rejection.enabled = false;
+    const auto kept = Summarize(file, keep);
+    EXPECT_EQ(kept[1][kUsed], "13");
+    EXPECT_GT(Number(kept[1][kMeanY]), kTrueY + 0.3);
+    EXPECT_EQ(Records(output_.out)[6].back(), "");
+}
+
+// Near the equator in April, about noon: the Sun passes close to the
+// zenith, where a day's change of its place turns the azimuth by degrees.
+ReadingValues TropicalNoon() {
+    ReadingValues v;
+    v.longitude = 275;
+    v.latitude = 10;
+    v.year = 2001;
+    v.month = 4;
+    v.day = 15;
+    v.hoursToGmt = 6;
+    return v;
+}
+
+struct SlipCase {
+    const char* name;
+    std::vector<ReadingValues> truth;
+    std::function<void(ReadingValues&)> typed;
+    const char* suggestion;  // empty: nothing to say
+};
+
+TEST_F(SeriesChecks, NamesTheSlipThatSpoilsAWholeSeries) {
+    const auto morning = TrueReadings(8, 13);  // 8:00 to 11:00
+    const auto tropics = TrueReadings(10, 17, TropicalNoon());
+    const SlipCase cases[] = {
+        {"hours to GMT one short", morning, [](ReadingValues& v) { v.hoursToGmt = 6; },
+         "hours_to_gmt 7 instead of 6"},
+        {"hours to GMT one over", morning, [](ReadingValues& v) { v.hoursToGmt = 8; },
+         "hours_to_gmt 7 instead of 8"},
+        {"hours to GMT of the wrong sign", morning, [](ReadingValues& v) { v.hoursToGmt = -7; },
+         "hours_to_gmt 7 instead of -7"},
+        {"afternoon typed on a 12-hour clock", TrueReadings(13, 13), [](ReadingValues& v) { v.clock.hour -= 12; },
+         "time 12 hours later"},
+        {"morning typed as afternoon", morning, [](ReadingValues& v) { v.clock.hour += 12; },
+         "time 12 hours earlier"},
+        {"west longitude typed as east", morning, [](ReadingValues& v) { v.longitude = 122.2; },
+         "longitude 237.8 instead of 122.2"},
+        {"latitude typed south", morning, [](ReadingValues& v) { v.latitude = -37.45; },
+         "latitude 37.45 instead of -37.45"},
+        {"the day before", tropics, [](ReadingValues& v) { v.day = 14; }, "date 2001-04-15 instead of 2001-04-14"},
+        {"the day after", tropics, [](ReadingValues& v) { v.day = 16; }, "date 2001-04-15 instead of 2001-04-16"},
+        // A day moves a summer morning's Ys by hundredths: nothing to tell, nothing said.
+        {"the day before on a summer morning", morning, [](ReadingValues& v) { v.day = 20; }, ""},
+    };
+    for (const SlipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        series::RunOptions options;
+        options.showSummary = true;
+        const auto summary = Summarize(TypedFile(c.truth, c.typed), options);
+        ASSERT_EQ(summary.size(), 2u);
+        EXPECT_EQ(summary[1][kSuggestion], c.suggestion) << output_.err;
+        if (*c.suggestion != '\0') {
+            // The human summary says what the series would then give.
+            const std::size_t then = output_.err.find("would give Y ");
+            ASSERT_NE(then, std::string::npos) << output_.err;
+            EXPECT_NEAR(Number(output_.err.substr(then + 13, 7)), kTrueY, 0.05) << output_.err;
+            EXPECT_GT(Number(summary[1][kSdY]), 0.5);  // what set the search off: the spread, or
+            // (for the smaller slips) a drift
+        } else {
+            EXPECT_NEAR(Number(summary[1][kMeanY]), kTrueY, 0.1);
+        }
+    }
+}
+
+}  // namespace
