@@ -17,9 +17,7 @@
 namespace series {
 namespace {
 
-constexpr int kWidth = 900;
-constexpr int kPanelHeight = 330;
-constexpr QMargins kPlotMargins(86, 58, 24, 52);  // around the plot area of a panel
+constexpr QMargins kPlotMargins(86, 70, 24, 50);  // around the plot area of a panel
 
 const QColor kUsedColour(0x1f, 0x4e, 0x9a);
 const QColor kRejectedColour(0xc0, 0x1c, 0x28);
@@ -76,8 +74,8 @@ void DrawCross(QPainter& painter, QPointF p, double r) {
 
 void DrawLegend(QPainter& painter, const QRectF& plot) {
     painter.setFont(PlotFont(12));
-    const double y = plot.top() - 12;
-    double x = plot.right() - 330;
+    const double y = plot.top() - 9;
+    double x = plot.right() - 318;
     painter.setPen(Qt::NoPen);
     painter.setBrush(kUsedColour);
     painter.drawEllipse(QPointF(x, y - 4), 3.5, 3.5);
@@ -120,7 +118,8 @@ void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
     painter.drawText(QPointF(panel.left() + 12, panel.top() + 38), figures);
     if (!s.suggestion.empty()) {
         painter.setPen(kSuggestionColour);
-        painter.drawText(QPointF(panel.left() + 330, panel.top() + 38),
+        painter.drawText(QPointF(panel.left() + 36 + painter.fontMetrics().horizontalAdvance(figures),
+                                 panel.top() + 38),
                          QStringLiteral("suggestion: ") + QString::fromStdString(s.suggestion));
         painter.setPen(Qt::black);
     }
@@ -207,14 +206,14 @@ void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
 
 void Draw(QPainter& painter, const std::vector<PlotSeries>& series, int panels) {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRect(0, 0, kWidth, panels * kPanelHeight), Qt::white);
+    painter.fillRect(QRect(0, 0, kPlotWidth, panels * kPlotPanelHeight), Qt::white);
     if (series.empty()) {
         painter.setFont(PlotFont(14));
-        painter.drawText(QRect(0, 0, kWidth, kPanelHeight), Qt::AlignCenter, QStringLiteral("no readings"));
+        painter.drawText(QRect(0, 0, kPlotWidth, kPlotPanelHeight), Qt::AlignCenter, QStringLiteral("no readings"));
         return;
     }
     for (int i = 0; i < panels; ++i) {
-        DrawPanel(painter, series[static_cast<std::size_t>(i)], QRect(0, i * kPanelHeight, kWidth, kPanelHeight));
+        DrawPanel(painter, series[static_cast<std::size_t>(i)], QRect(0, i * kPlotPanelHeight, kPlotWidth, kPlotPanelHeight));
     }
 }
 
@@ -257,7 +256,7 @@ bool WritePlot(const std::string& path, PlotFormat format, const std::vector<Plo
         return false;
     }
     const int panels = static_cast<int>(std::min(series.size(), kMaxPlotPanels));
-    const QSize size(kWidth, std::max(panels, 1) * kPanelHeight);
+    const QSize size(kPlotWidth, std::max(panels, 1) * kPlotPanelHeight);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

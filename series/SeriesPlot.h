@@ -29,6 +29,10 @@ struct PlotSeries {
 
 PlotSeries PlotSeriesOf(const SeriesReport& report);
 
+// A picture is one panel wide and one panel high per series, pixels.
+inline constexpr int kPlotWidth = 900;
+inline constexpr int kPlotPanelHeight = 340;
+
 // The most panels one picture holds; later series are left out.
 inline constexpr std::size_t kMaxPlotPanels = 40;
 

@@ -15,13 +15,10 @@ constexpr std::int32_t kNoonSeconds = 12 * 3600;
 // Thresholds of a slip worth naming, degrees.
 constexpr double kConsistentSd = 0.5;
 constexpr double kHorizonDegrees = -1.0;  // refraction and the Sun's disc cast a shadow a little below 0
-constexpr double kEquinoxDeclination = 2.0;
 
 std::int32_t SecondsOfDay(const convert::ClockTime& c) {
     return c.hour * 3600 + c.minute * 60 + c.second;
 }
-
-bool IsTimeSlip(Slip slip) { return slip == Slip::TimeLater || slip == Slip::TimeEarlier; }
 
 // The quantity a slip changes has one value in the whole series.
 bool SameInEvery(Slip slip, std::span<const convert::ReadingValues> readings) {
@@ -206,13 +203,8 @@ std::optional<SlipFinding> FindSlip(std::span<const convert::ReadingValues> read
     if (readings.empty()) {
         return std::nullopt;
     }
-    double altitude = 0;
-    const double declination = convert::SolveReading(readings.front(), altitude).declination;
     std::vector<Candidate> good;
     for (const Slip slip : kSlips) {
-        if (IsTimeSlip(slip) && std::fabs(declination) < kEquinoxDeclination) {
-            continue;
-        }
         if (const std::optional<Candidate> c = TrySlip(slip, readings, rule)) {
             const double sd = c->statistics.circle.sd;
             if (sd < present.circle.sd / 2.0 && sd < kConsistentSd) {

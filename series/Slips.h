@@ -52,8 +52,9 @@ struct SlipFinding {
 // the Sun above the horizon at each used reading, and no other slip comes
 // within twice its sd. A slip must apply alike to every reading: its column
 // must have one value in the series (the clock times all on one side of
-// noon). The 12-hour slips are not tried within two degrees of declination
-// of an equinox, where they hardly change the Sun's track.
+// noon). Near an equinox a 12-hour slip turns every Y by about 180 degrees
+// alike: the series agrees with itself, so nothing sets the search off and
+// nothing is said.
 std::optional<SlipFinding> FindSlip(std::span<const convert::ReadingValues> readings,
                                     const SeriesStatistics& present, const RejectionRule& rule);
 

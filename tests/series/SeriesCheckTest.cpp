@@ -5,12 +5,17 @@
 #include "SeriesTestSupport.h"
 #include "convert/Reading.h"
 #include "series/CircularStats.h"
+#include "series/SeriesPlot.h"
 #include "series/Slips.h"
+
+#include <QColor>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -252,6 +257,222 @@ TEST_F(SeriesChecks, NamesTheSlipThatSpoilsAWholeSeries) {
             EXPECT_NEAR(Number(summary[1][kMeanY]), kTrueY, 0.1);
         }
     }
+}
+
+TEST_F(SeriesChecks, SaysNothingOfA12HourSlipOnTheDayOfAnEquinox) {
+    ReadingValues equinox = TruePlace();
+    equinox.month = 3;
+    equinox.day = 20;  // declination -0.1 degree: the slip turns every Y by 180 alike
+    const auto amForPm = [](ReadingValues& v) { v.clock.hour -= 12; };
+    const auto summary = Summarize(TypedFile(TrueReadings(13, 13, equinox), amForPm));
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[1][kSuggestion], "");
+    EXPECT_NEAR(series::AngleDifference(Number(summary[1][kMeanY]), kTrueY + 180), 0.0, 0.3);
+    // What tells the reader: the Sun is below the horizon at every reading.
+    const auto rows = Records(output_.out);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_NE(rows[i].back().find("Sun below the horizon"), std::string::npos) << i;
+    }
+
+    // Six days before it the slip bends the series enough to be told.
+    equinox.day = 14;
+    const auto before = Summarize(TypedFile(TrueReadings(13, 13, equinox), amForPm));
+    EXPECT_EQ(before[1][kSuggestion], "time 12 hours later");
+}
+
+TEST_F(SeriesChecks, SplitsSeriesByTheSeriesColumnOrByPlaceDateAndOffset) {
+    // Without a series column: a new offset starts a series; a bad reading
+    // stays in the one it stands in.
+    const auto truth = TrueReadings(8, 4);
+    std::string file = kHeader;
+    for (int offset : {7, 7, 8, 8}) {
+        ReadingValues v = truth[0];
+        v.hoursToGmt = offset;
+        v.shadowAngle = 10;
+        file += Line(v);
+    }
+    file.insert(file.size(), "237.8,37.45,2001-06-21,9.0.0,8,bad\n");
+    auto summary = Summarize(file);
+    ASSERT_EQ(summary.size(), 3u);
+    EXPECT_EQ(summary[1][kSeries], "1");
+    EXPECT_EQ(summary[1][kFirstLine], "2");
+    EXPECT_EQ(summary[1][kLastLine], "3");
+    EXPECT_EQ(summary[2][kSeries], "2");
+    EXPECT_EQ(summary[2][kFirstLine], "4");
+    EXPECT_EQ(summary[2][kLastLine], "6");
+    EXPECT_EQ(summary[2][kReadings], "3");
+    EXPECT_EQ(summary[2][kUsed], "2");
+    EXPECT_EQ(output_.status, 1);
+
+    // With one: consecutive records of one value, whatever else changes.
+    std::string named = "series," + kHeader;
+    const char* names[] = {"mark", "mark", "ridge", "ridge", "mark"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        ReadingValues v = TrueReadings(8, 5)[i];
+        v.shadowAngle = ShadowAngleFor(v, kTrueY);
+        v.hoursToGmt = i == 1 ? 6 : 7;
+        named += Line(v, names[i]);
+    }
+    summary = Summarize(named);
+    ASSERT_EQ(summary.size(), 4u);
+    EXPECT_EQ(summary[1][kSeries], "mark");
+    EXPECT_EQ(summary[1][kReadings], "2");
+    EXPECT_EQ(summary[2][kSeries], "ridge");
+    EXPECT_EQ(summary[3][kSeries], "mark");
+    EXPECT_EQ(summary[3][kFirstLine], "6");
+}
+
+TEST_F(SeriesChecks, SummarizesEmptyLoneAndBadSeries) {
+    // No record: the header alone.
+    auto summary = Summarize(kHeader);
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0].size(), 11u);
+
+    // One reading: sd 0, no drift.
+    summary = Summarize(TypedFile(TrueReadings(9, 1)));
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[1][kReadings], "1");
+    EXPECT_EQ(summary[1][kUsed], "1");
+    EXPECT_NEAR(Number(summary[1][kMeanY]), kTrueY, 0.05);
+    EXPECT_EQ(summary[1][kSdY], "0.000");
+    EXPECT_EQ(summary[1][kMaxDev], "0.000");
+    EXPECT_EQ(summary[1][kSem], "0.000");
+    EXPECT_EQ(summary[1][kDrift], "");
+
+    // Every reading bad: counted, none used, no figures.
+    summary = Summarize(kHeader + "237.8,37.45,2001-06-21,x,7,10\n237.8,37.45,2001-06-21,9.0.0,7,y\n");
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[1], (std::vector<std::string>{"1", "2", "3", "2", "0", "", "", "", "", "", ""}));
+    EXPECT_EQ(output_.status, 1);
+}
+
+TEST_F(SeriesChecks, WritesTheSummaryInTheLocalesNumbers) {
+    series::RunOptions options;
+    options.localeName = "de_DE";
+    std::string file = "longitude;latitude;date;time;hours_to_gmt;shadow_angle\n";
+    for (const ReadingValues& t : TrueReadings(8, 5)) {
+        ReadingValues v = t;
+        v.shadowAngle = ShadowAngleFor(t, kTrueY);
+        // Semicolons between the fields, commas in the reals; the time keeps its points.
+        auto fields = Records(Line(v)).at(0);
+        for (const std::size_t real : {0, 1, 5}) {
+            std::replace(fields[real].begin(), fields[real].end(), '.', ',');
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            file += fields[i] + (i + 1 < fields.size() ? ";" : "\n");
+        }
+    }
+    Summarize(file, options);
+    const std::string text = Read(Path("summary.csv"));
+    ASSERT_EQ(testing_support::Lines(text).at(0),
+              "series;first_line;last_line;readings;used;mean_y;sd_y;max_dev;sem;drift_per_hour;suggestion");
+    const auto fields = Records(text, ';');
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[1][kUsed], "5") << output_.err;
+    EXPECT_EQ(fields[1][kMeanY].substr(0, 4), "68,2");
+    EXPECT_NE(fields[1][kSdY].find(','), std::string::npos);
+}
+
+// Pixels of exactly this colour in the picture.
+int CountPixels(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixel(x, y) == colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(SeriesChecks, DrawsEachSeriesWithItsRejectedReadingsApart) {
+    // Two series, the second with one spoiled reading.
+    std::string file = "series," + kHeader;
+    const auto truth = TrueReadings(8, 8);
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        ReadingValues v = truth[i];
+        v.shadowAngle = ShadowAngleFor(v, kTrueY) + (i == 6 ? 5.0 : 0.0);
+        file += Line(v, i < 4 ? "first" : "second");
+    }
+    series::RunOptions options;
+    options.plot = Path("series.png");
+    output_ = RunSeriesOn(file, options);
+    EXPECT_EQ(output_.status, 0) << output_.err;
+    QImage picture(QString::fromStdString(*options.plot));
+    ASSERT_FALSE(picture.isNull());
+    constexpr int w = series::kPlotWidth, h = series::kPlotPanelHeight;
+    EXPECT_EQ(picture.size(), QSize(w, 2 * h));
+    // The rejected reading's red cross is in the second panel only; the
+    // legend's is in both.
+    const QRgb red = QColor(0xc0, 0x1c, 0x28).rgb();
+    const int first = CountPixels(picture.copy(0, 0, w, h), red);
+    EXPECT_GT(first, 0);
+    EXPECT_GT(CountPixels(picture.copy(0, h, w, h), red), first + 10);
+    // The rows are those of a plain reduction but for the rejection's note.
+    const auto rows = Records(output_.out);
+    EXPECT_NE(rows.at(7).back().find("rejected: "), std::string::npos);
+
+    options.plot = Path("series.svg");
+    output_ = RunSeriesOn(file, options);
+    const std::string svg = Read(*options.plot);
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("series second"), std::string::npos);
+    EXPECT_NE(svg.find("Y (degrees)"), std::string::npos);
+    EXPECT_NE(svg.find("local clock time (hours)"), std::string::npos);
+}
+
+TEST_F(SeriesChecks, DrawsEmptyLoneAndBadSeries) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"no record", kHeader},
+        {"one reading", TypedFile(TrueReadings(9, 1))},
+        {"every reading bad", kHeader + "237.8,37.45,2001-06-21,x,7,10\n"},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        series::RunOptions options;
+        options.plot = Path("picture.png");
+        options.summary = Path("summary.csv");
+        output_ = RunSeriesOn(file, options);
+        EXPECT_NE(output_.status, 2) << output_.err;
+        const QImage picture(QString::fromStdString(*options.plot));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(series::kPlotWidth, series::kPlotPanelHeight));
+        EXPECT_GT(CountPixels(picture, qRgb(0, 0, 0)), 50);  // its words
+        std::filesystem::remove(*options.plot);
+    }
+}
+
+TEST_F(SeriesChecks, RefusesBadCheckOptionsBeforeAnyRecord) {
+    const std::string file = TypedFile(TrueReadings(8, 2));
+    const auto refused = [&](series::RunOptions options, const std::string& message) {
+        SCOPED_TRACE(message);
+        const auto run = RunSeriesOn(file, options);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    };
+    series::RunOptions options;
+    options.plot = Path("picture.gif");
+    refused(options, "--plot " + Path("picture.gif") + ": the name must end in .svg or .png");
+    options = {};
+    options.rejection.k = -1;
+    options.summary = Path("s.csv");
+    refused(options, "--reject-k: a number of at least 0");
+    options = {};
+    options.rejection.toleranceDegrees = std::nan("");
+    options.summary = Path("s.csv");
+    refused(options, "--tolerance: degrees, at least 0");
+    options = {};
+    options.summary = Path("same.csv");
+    options.output = Path("same.csv");
+    refused(options, "--output and --summary name the same file");
+
+    // A summary over an input would lose the input.
+    std::ofstream(Path("in.csv")) << file;
+    options = {};
+    options.inputs = {Path("in.csv")};
+    options.summary = Path("in.csv");
+    refused(options, "--summary " + Path("in.csv") + " is the input");
+    EXPECT_EQ(Read(Path("in.csv")), file);
 }
 
 }  // namespace

@@ -1,17 +1,37 @@
 #!/usr/bin/env bash
-# Runs the README's umbrant-series example and compares what it writes with
-# the files beside it in docs/examples.
+# Runs the README's umbrant-series example and the checked series of
+# docs/series.md, and compares what they write with the files beside them
+# in docs/examples.
 #   check-example.sh PROGRAM EXAMPLES_DIR
 set -euo pipefail
 program=$1
 cd "$2"
-out=$(mktemp)
-err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C.UTF-8
+
 status=0
-LC_ALL=C.UTF-8 "$program" --longitude 237.8 --latitude 37.45 --date 2001-06-21 --hours-to-gmt 7 \
-    morning.csv >"$out" 2>"$err" || status=$?
-[ "$status" -eq 1 ] || { echo "exit status $status, not 1"; exit 1; }
-diff -u morning-reduced.csv "$out"
-diff -u morning-messages.txt "$err"
-echo "the example runs as shown"
+"$program" --longitude 237.8 --latitude 37.45 --date 2001-06-21 --hours-to-gmt 7 \
+    morning.csv >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || { echo "morning: exit status $status, not 1"; exit 1; }
+diff -u morning-reduced.csv "$work/out"
+diff -u morning-messages.txt "$work/err"
+
+# The series as typed, with the winter offset: a drift and a suggestion.
+place=(--longitude 237.8 --latitude 37.45 --date 2001-06-21)
+"$program" "${place[@]}" --hours-to-gmt 8 --summary "$work/summary.csv" --plot "$work/slip.png" \
+    mark-series.csv >"$work/out" 2>"$work/err"
+diff -u mark-series-reduced.csv "$work/out"
+diff -u mark-series-summary.csv "$work/summary.csv"
+[ ! -s "$work/err" ] || { echo "mark-series: unexpected messages"; cat "$work/err"; exit 1; }
+[ "$(head -c 8 "$work/slip.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    { echo "the picture is not a PNG"; exit 1; }
+
+# With the offset mended: the bad reading rejected.
+"$program" "${place[@]}" --hours-to-gmt 7 --summary "$work/summary.csv" --plot "$work/mended.svg" \
+    mark-series.csv >"$work/out" 2>"$work/err"
+diff -u mark-series-mended.csv "$work/out"
+diff -u mark-series-mended-summary.csv "$work/summary.csv"
+diff -u mark-series-mended-messages.txt "$work/err"
+grep -q "<svg" "$work/mended.svg" || { echo "the picture is not an SVG"; exit 1; }
+echo "the examples run as shown"
