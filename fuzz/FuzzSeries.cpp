@@ -1,6 +1,7 @@
 // umbrant-series on a fixed header and a fuzzed body: never a crash, one
 // output record per input record, every input field carried through
-// unchanged, and a usage error never.
+// unchanged, and a usage error never. With the series checks on, the
+// summary's series together hold every record once, in order.
 
 #include "series/CsvReader.h"
 #include "series/SeriesRun.h"
@@ -8,7 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -54,8 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int d = data[0] / 3 % 3;
     options.delimiter = delimiters[d];
     const char delimiter = delimiterChars[d];
+    // A third of the runs check the series, half of those by a series column.
+    const bool check = data[0] / 9 % 3 == 0;
+    const std::string summaryPath = "/tmp/umbrant-fuzz-summary-" + std::to_string(getpid()) + ".csv";
+    if (check) {
+        options.summary = summaryPath;
+    }
 
     std::string header = kHeader;
+    if (check && data[0] / 27 % 2 == 0) {
+        header.replace(header.find("extra"), 5, "series");
+    }
     for (char& c : header) {
         if (c == ',') c = delimiter;
     }
@@ -94,6 +107,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (out_fields[f] != in_fields[f]) {
                 Fail("every input field carried through unchanged", body);
             }
+        }
+    }
+    if (check) {
+        std::ifstream file(summaryPath, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        const Records summary = Read(text.str(), delimiter);
+        std::int64_t records = 0, nextLine = 0;
+        for (std::size_t i = 1; i < summary.fields.size(); ++i) {
+            const auto& f = summary.fields[i];
+            if (f.size() != 11) {
+                Fail("every summary record has eleven fields", body);
+            }
+            const std::int64_t first = std::stoll(f[1]), last = std::stoll(f[2]);
+            const std::int64_t readings = std::stoll(f[3]), used = std::stoll(f[4]);
+            if (first < nextLine || last < first || used > readings || readings < 1) {
+                Fail("series in order, each with its readings", body);
+            }
+            nextLine = last + 1;
+            records += readings;
+        }
+        if (records + 1 != static_cast<std::int64_t>(read.fields.size())) {
+            Fail("the series together hold every record once", body);
         }
     }
     return 0;

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -163,6 +164,15 @@ void RefuseToOverwriteAnInput(const std::vector<std::unique_ptr<Input>>& inputs,
     }
 }
 
+// The folder a file name puts its file in.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // The options of the checks, and files named for two outputs.
 void CheckRunOptions(const RunOptions& options) {
     const RejectionRule& rule = options.rejection;
@@ -300,13 +310,14 @@ OffsetSource OffsetSourceOf(const Layout& layout, const QuantityOptions& options
 class SeriesChecks {
 public:
     SeriesChecks(const RunOptions& options, const Layout& layout, const ReductionSettings& settings,
-                 std::FILE* summary, char delimiter, std::FILE* err)
+                 std::FILE* summary, char delimiter, Progress& progress, std::FILE* err)
         : options_(options),
           layout_(layout),
           settings_(settings),
           separator_(Utf8(settings.format.decimalSeparator)),
           offset_(OffsetSourceOf(layout, options.quantities)),
           splitter_(layout),
+          progress_(progress),
           err_(err) {
         if (summary != nullptr) {
             summary_ = std::make_unique<CsvWriter>(summary, delimiter);
@@ -339,6 +350,7 @@ public:
         if (collector_.Empty()) {
             return;
         }
+        progress_.Clear();
         const SeriesReport report =
             collector_.Finish(options_.rejection, offset_, settings_.format,
                               [&](std::string_view row, const std::string& note) {
@@ -346,6 +358,9 @@ public:
                                   writer.Field(note);
                                   writer.EndRecord();
                               });
+        if (options_.showSummary) {
+            writer.Flush();  // the rows before what is said of them, on a terminal
+        }
         for (std::size_t i = 0; i < report.points.size(); ++i) {
             if (report.points[i].rejected) {
                 std::fprintf(err_, "%s:%lld: %s\n", report.file.c_str(),
@@ -392,6 +407,7 @@ private:
     std::int64_t number_ = 0;
     std::unique_ptr<CsvWriter> summary_;
     std::vector<PlotSeries> plot_;
+    Progress& progress_;
     std::FILE* err_;
 };
 
@@ -488,6 +504,11 @@ int RunSeries(const RunOptions& options, const RunStreams& streams) {
         }
         if (options.plot) {
             RefuseToOverwriteAnInput(inputs, *options.plot, "--plot");
+            // The picture is written last; a folder it cannot go to is known now.
+            const std::string folder = FolderOf(*options.plot);
+            if (access(folder.c_str(), W_OK | X_OK) != 0) {
+                throw FileError(*options.plot + ": " + std::strerror(errno));
+            }
         }
         int status = 0;
         {
@@ -502,7 +523,8 @@ int RunSeries(const RunOptions& options, const RunStreams& streams) {
             Progress progress(streams.err, options.showProgress);
             std::optional<SeriesChecks> checks;
             if (options.summary || options.plot) {
-                checks.emplace(options, layout, settings, summaryFile.get(), delimiter, streams.err);
+                checks.emplace(options, layout, settings, summaryFile.get(), delimiter, progress,
+                               streams.err);
             }
             status = ReduceAll(inputs, layout, settings, writer, progress,
                                checks ? &*checks : nullptr, streams.err);

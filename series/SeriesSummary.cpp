@@ -1,5 +1,6 @@
 #include "series/SeriesSummary.h"
 
+#include "series/CircularStats.h"
 #include "series/RowReduction.h"
 
 #include <cmath>
@@ -20,6 +21,14 @@ std::string DriftText(const SeriesStatistics& s, std::string_view separator) {
 
 }  // namespace
 
+std::string DirectionText(double degrees, std::string_view separator) {
+    double d = NormalizeDegrees(degrees);
+    if (std::round(d * 1000.0) >= 360000.0) {
+        d = 0.0;  // 359.9996 reads 0.000, not 360.000
+    }
+    return Fixed3(d, separator);
+}
+
 void WriteSummaryHeader(CsvWriter& writer) {
     for (const std::string_view name : kSummaryColumns) {
         writer.Field(name);
@@ -36,7 +45,7 @@ void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
     writer.Field(std::to_string(report.readings));
     writer.Field(std::to_string(s.used));
     if (s.used > 0) {
-        writer.Field(Fixed3(s.circle.mean, decimalSeparator));
+        writer.Field(DirectionText(s.circle.mean, decimalSeparator));
         writer.Field(Fixed3(s.circle.sd, decimalSeparator));
         writer.Field(Fixed3(s.maxDeviation, decimalSeparator));
         writer.Field(Fixed3(s.sem, decimalSeparator));
@@ -59,7 +68,7 @@ std::string HumanSummary(const SeriesReport& report, std::string_view separator)
     if (s.used == 0) {
         return text + ": no Y\n";
     }
-    text += ": Y " + Fixed3(s.circle.mean, separator) + " (sd " + Fixed3(s.circle.sd, separator) +
+    text += ": Y " + DirectionText(s.circle.mean, separator) + " (sd " + Fixed3(s.circle.sd, separator) +
             ", max dev " + Fixed3(s.maxDeviation, separator) + ", sem " + Fixed3(s.sem, separator) + ")\n";
     for (std::size_t i = 0; i < report.points.size(); ++i) {
         if (report.points[i].rejected) {
@@ -69,14 +78,16 @@ std::string HumanSummary(const SeriesReport& report, std::string_view separator)
     }
     if (s.drift && s.drift->counts) {
         text += "  Y drifts " + Fixed3(s.drift->perHour, separator) + " degrees per hour (" +
-                Fixed3(s.drift->overSeries, separator) + " over the series): something common to " +
-                "every reading is wrong\n";
+                Fixed3(s.drift->overSeries, separator) + " over the series)\n";
     }
     if (report.slip) {
         const SeriesStatistics& then = report.slip->statistics;
         text += "  suggestion: " + report.suggestion + " would give Y " +
-                Fixed3(then.circle.mean, separator) + " (sd " + Fixed3(then.circle.sd, separator) +
+                DirectionText(then.circle.mean, separator) + " (sd " + Fixed3(then.circle.sd, separator) +
                 ", " + std::to_string(then.used) + " used)\n";
+    } else if (WorthSearchingForSlip(s)) {
+        text += "  no common slip explains the " +
+                std::string(s.drift && s.drift->counts ? "drift" : "spread") + "\n";
     }
     return text;
 }

@@ -17,6 +17,10 @@ inline constexpr std::string_view kSummaryColumns[] = {
 
 void WriteSummaryHeader(CsvWriter& writer);
 
+// A direction in degrees with three decimals, in [0, 360) after rounding:
+// 359.9996 gives "0.000".
+std::string DirectionText(double degrees, std::string_view decimalSeparator);
+
 // Numbers with three decimals and the file's separator; the statistics are
 // empty when no reading was used, the drift when it has no slope.
 void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,

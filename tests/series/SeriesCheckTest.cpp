@@ -6,6 +6,7 @@
 #include "convert/Reading.h"
 #include "series/CircularStats.h"
 #include "series/SeriesPlot.h"
+#include "series/SeriesSummary.h"
 #include "series/Slips.h"
 
 #include <QColor>
@@ -259,6 +260,33 @@ TEST_F(SeriesChecks, NamesTheSlipThatSpoilsAWholeSeries) {
     }
 }
 
+TEST_F(SeriesChecks, SaysNothingWhenNoSlipExplainsTheSpread) {
+    // A careless reader: errors of up to a degree either way, with no trend.
+    constexpr double kErrors[] = {0.9, -0.7, 0.3, -1.1, 0.6, -0.2, 1.0, -0.8, 0.1, -0.5, 0.7, -0.9, 0.4};
+    std::string file = kHeader;
+    const auto truth = TrueReadings(8, 13);
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        ReadingValues v = truth[i];
+        v.shadowAngle = ShadowAngleFor(v, kTrueY) + kErrors[i];
+        file += Line(v);
+    }
+    series::RunOptions options;
+    options.showSummary = true;
+    const auto summary = Summarize(file, options);
+    EXPECT_GT(Number(summary[1][kSdY]), 0.5);
+    EXPECT_EQ(summary[1][kUsed], "13");
+    EXPECT_EQ(summary[1][kSuggestion], "");
+    EXPECT_NEAR(Number(summary[1][kMeanY]), kTrueY, 0.1);
+    EXPECT_NE(output_.err.find("no common slip explains the spread"), std::string::npos) << output_.err;
+}
+
+TEST(SummaryNumbers, DirectionsStayBelow360AfterRounding) {
+    EXPECT_EQ(series::DirectionText(359.9996, "."), "0.000");
+    EXPECT_EQ(series::DirectionText(359.9994, "."), "359.999");
+    EXPECT_EQ(series::DirectionText(0.0004, ","), "0,000");
+    EXPECT_EQ(series::DirectionText(68.2045, "."), "68.204");  // 68.2045 is 68.20449... in binary
+}
+
 TEST_F(SeriesChecks, SaysNothingOfA12HourSlipOnTheDayOfAnEquinox) {
     ReadingValues equinox = TruePlace();
     equinox.month = 3;
@@ -461,6 +489,9 @@ TEST_F(SeriesChecks, RefusesBadCheckOptionsBeforeAnyRecord) {
     options.rejection.toleranceDegrees = std::nan("");
     options.summary = Path("s.csv");
     refused(options, "--tolerance: degrees, at least 0");
+    options = {};
+    options.plot = Path("no-such-folder/picture.svg");
+    refused(options, Path("no-such-folder/picture.svg") + ": No such file or directory");
     options = {};
     options.summary = Path("same.csv");
     options.output = Path("same.csv");
