@@ -73,8 +73,7 @@ void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
     }
 
     if (WorthSearchingForSlip(r.statistics)) {
-        std::vector<convert::ReadingValues> reduced = r.values;
-        r.slip = FindSlip(reduced, r.statistics, rule);
+        r.slip = FindSlip(r.values, r.statistics, rule);
         if (r.slip) {
             r.suggestion =
                 DescribeSlip(r.slip->slip, r.values.front(), offset, format.decimalSeparator.toStdString());

@@ -33,17 +33,20 @@ using testing_support::RunSeriesOn;
 
 constexpr double kTrueY = 68.2;
 
-// A place in California on a summer morning (far from the equinoxes).
-ReadingValues TruePlace() {
+// A place, a date and an offset; the clock and the shadow angle come later.
+ReadingValues Place(double longitude, double latitude, int year, int month, int day, double hoursToGmt) {
     ReadingValues v;
-    v.longitude = 237.8;
-    v.latitude = 37.45;
-    v.year = 2001;
-    v.month = 6;
-    v.day = 21;
-    v.hoursToGmt = 7;
+    v.longitude = longitude;
+    v.latitude = latitude;
+    v.year = year;
+    v.month = month;
+    v.day = day;
+    v.hoursToGmt = hoursToGmt;
     return v;
 }
+
+// California on a summer morning, far from the equinoxes.
+ReadingValues TruePlace() { return Place(237.8, 37.45, 2001, 6, 21, 7); }
 
 // Readings every quarter hour from firstHour, count of them.
 std::vector<ReadingValues> TrueReadings(int firstHour, int count, const ReadingValues& place = TruePlace()) {
@@ -199,16 +202,7 @@ TEST_F(SeriesChecks, RejectsOneSpoiledReadingAndNamesIt) {
 
 // Near the equator in April, about noon: the Sun passes close to the
 // zenith, where a day's change of its place turns the azimuth by degrees.
-ReadingValues TropicalNoon() {
-    ReadingValues v;
-    v.longitude = 275;
-    v.latitude = 10;
-    v.year = 2001;
-    v.month = 4;
-    v.day = 15;
-    v.hoursToGmt = 6;
-    return v;
-}
+ReadingValues TropicalNoon() { return Place(275, 10, 2001, 4, 15, 6); }
 
 struct SlipCase {
     const char* name;
