@@ -36,14 +36,19 @@ void AppendBad(std::string& note, Column column, const std::string& text) {
 const std::int64_t kFirstCheckedDay = solar::JulianDayNumber(1900, 1, 1);
 const std::int64_t kLastCheckedDay = solar::JulianDayNumber(2100, 12, 31);
 
-// value (0 <= value < 10^width) with leading zeros to width digits.
-void AppendDigits(std::string& out, int value, int width) {
-    char digits[4];
+// value (0 <= value < 10^width) with leading zeros to width digits, at p;
+// gives the end.
+char* PutDigits(char* p, int value, int width) {
     for (int i = width - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + value % 10);
+        p[i] = static_cast<char>('0' + value % 10);
         value /= 10;
     }
-    out.append(digits, static_cast<std::size_t>(width));
+    return p + width;
+}
+
+void AppendDigits(std::string& out, int value, int width) {
+    char digits[4];
+    out.append(digits, PutDigits(digits, value, width));
 }
 
 }  // namespace
@@ -53,16 +58,22 @@ RowReducer::RowReducer(const Layout& layout, const ReductionSettings& settings)
 
 // The field as UTF-16 for the window's conversions; ASCII without an allocation.
 QStringView RowReducer::Utf16(const std::string& field) {
-    scratch_.resize(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
+    const std::size_t n = field.size();
+    if (scratch_.size() < n) {
+        scratch_.resize(n);
+    }
+    // Widened byte by byte, any byte of 0x80 and above noted on the way.
+    unsigned char high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(field[i]);
-        if (c >= 0x80) {
-            wide_ = QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
-            return wide_;
-        }
+        high |= c;
         scratch_[i] = c;
     }
-    return QStringView(scratch_.data(), static_cast<qsizetype>(scratch_.size()));
+    if (high >= 0x80) {
+        wide_ = QString::fromUtf8(field.data(), static_cast<qsizetype>(n));
+        return wide_;
+    }
+    return QStringView(scratch_.data(), static_cast<qsizetype>(n));
 }
 
 void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
@@ -228,20 +239,44 @@ void AppendUtc(std::string& out, double julianDate) {
     } else {
         out += std::to_string(year);
     }
-    out.push_back('-');
-    AppendDigits(out, month, 2);
-    out.push_back('-');
-    AppendDigits(out, day, 2);
-    out.push_back('T');
-    AppendDigits(out, static_cast<int>(second / 3600), 2);
-    out.push_back(':');
-    AppendDigits(out, static_cast<int>(second / 60 % 60), 2);
-    out.push_back(':');
-    AppendDigits(out, static_cast<int>(second % 60), 2);
-    out.push_back('Z');
+    char text[16];  // -MM-DDTHH:MM:SSZ
+    char* p = text;
+    *p++ = '-';
+    p = PutDigits(p, month, 2);
+    *p++ = '-';
+    p = PutDigits(p, day, 2);
+    *p++ = 'T';
+    p = PutDigits(p, static_cast<int>(second / 3600), 2);
+    *p++ = ':';
+    p = PutDigits(p, static_cast<int>(second / 60 % 60), 2);
+    *p++ = ':';
+    p = PutDigits(p, static_cast<int>(second % 60), 2);
+    *p++ = 'Z';
+    out.append(text, p);
 }
 
 void AppendFixed3(std::string& out, double value, std::string_view decimalSeparator) {
+    // Most values: thousandths by one product and a floor. Below 1e6 the
+    // product is within 1.2e-7 of value x 1000, so a fraction farther than
+    // 1e-6 from one half rounds as the exact value does. Ties, near-ties and
+    // the rest go to the correctly rounded conversion.
+    const double scaled = value * 1000.0;
+    if (std::fabs(value) < 1e6) {
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;  // exact
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            const auto thousandths = static_cast<std::int64_t>(fraction > 0.5 ? whole + 1.0 : whole);
+            const std::uint64_t magnitude =
+                static_cast<std::uint64_t>(thousandths < 0 ? -thousandths : thousandths);
+            if (thousandths < 0) {
+                out.push_back('-');  // never "-0.000": zero thousandths has no sign
+            }
+            out += std::to_string(magnitude / 1000);
+            out += decimalSeparator;
+            AppendDigits(out, static_cast<int>(magnitude % 1000), 3);
+            return;
+        }
+    }
     char text[400];
     const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
     std::string_view digits(text, error == std::errc() ? static_cast<std::size_t>(end - text) : 0);

@@ -13,9 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -477,6 +481,39 @@ TEST(Fixed3, RoundsAndDropsTheSignOfZero) {
     std::string arabic;
     series::AppendFixed3(arabic, 1.25, "\xD9\xAB");
     EXPECT_EQ(arabic, "1\xD9\xAB" "250");
+}
+
+// The correctly rounded fixed conversion, the sign of zero dropped.
+std::string ReferenceFixed3(double value) {
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3).ptr;
+    std::string digits(text, end);
+    return digits == "-0.000" ? "0.000" : digits;
+}
+
+TEST(Fixed3, RoundsAsTheCorrectlyRoundedConversionDoes) {
+    // Halves and the doubles beside them, where a product and a floor could
+    // round the wrong way; large values past the fast path.
+    std::vector<double> values = {0.0005, 0.0015, 1.0005, 2.5e-4, 359.9995, 100.5955, -0.0005,
+                                  -123.4565, 999999.9995, 1e6, 1e6 + 0.0005, -1e7 / 3, 1e300, 5e-324};
+    for (std::int64_t k = -2000; k <= 2000; ++k) {
+        const double half = (static_cast<double>(k) + 0.5) / 1000.0;
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 1e9));
+        values.push_back(std::nextafter(half, -1e9));
+        values.push_back(half + 360.0);
+    }
+    // And angles and altitudes as a series gives them.
+    std::uint64_t state = 42;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        values.push_back(static_cast<double>(state >> 11) / 9007199254740992.0 * 540.0 - 90.0);
+    }
+    for (const double v : values) {
+        std::string out;
+        series::AppendFixed3(out, v, ".");
+        ASSERT_EQ(out, ReferenceFixed3(v)) << std::hexfloat << v;
+    }
 }
 
 }  // namespace
