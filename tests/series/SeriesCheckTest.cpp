@@ -254,6 +254,24 @@ TEST_F(SeriesChecks, NamesTheSlipThatSpoilsAWholeSeries) {
     }
 }
 
+TEST_F(SeriesChecks, NamesTheOffsetInsideTimestamps) {
+    // The clock on daylight saving time (UTC-7), its offset typed as -06:00.
+    std::string file = "longitude,latitude,timestamp,shadow_angle\n";
+    for (const ReadingValues& t : TrueReadings(8, 13)) {
+        char stamp[64];
+        std::snprintf(stamp, sizeof stamp, "2001-06-21T%02d:%02d:00-06:00", t.clock.hour, t.clock.minute);
+        file += "237.8,37.45," + std::string(stamp) + "," + Shortest(ShadowAngleFor(t, kTrueY)) + "\n";
+    }
+    // Without rejections, which would add to notes: the suggestion is no
+    // change to the rows.
+    series::RunOptions options;
+    options.rejection.enabled = false;
+    const auto summary = Summarize(file, options);
+    ASSERT_EQ(summary.size(), 2u);  // one series: the same place, date and offset throughout
+    EXPECT_EQ(summary[1][kSuggestion], "timestamp offset -07:00 instead of -06:00");
+    EXPECT_EQ(output_.out, RunSeriesOn(file, {}).out);
+}
+
 TEST_F(SeriesChecks, SaysNothingWhenNoSlipExplainsTheSpread) {
     // A careless reader: errors of up to a degree either way, with no trend.
     constexpr double kErrors[] = {0.9, -0.7, 0.3, -1.1, 0.6, -0.2, 1.0, -0.8, 0.1, -0.5, 0.7, -0.9, 0.4};
