@@ -47,14 +47,15 @@ double NiceStep(double span, int ticks) {
     return 10.0 * power;
 }
 
-// A step in hours that falls on whole minutes: 5, 10, 15, 30 minutes, or hours.
+// A step in hours that falls on whole minutes: 5, 10, 15, 30 minutes, or
+// hours; about eight ticks however long the series.
 double HourStep(double spanHours) {
-    for (const double minutes : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 180.0, 360.0}) {
+    for (const double minutes : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 180.0, 360.0, 720.0}) {
         if (spanHours * 60.0 / minutes <= 8.0) {
             return minutes / 60.0;
         }
     }
-    return 12.0;
+    return std::max(12.0, NiceStep(spanHours, 8));
 }
 
 QString ClockText(double hours) {
@@ -239,12 +240,17 @@ PlotSeries PlotSeriesOf(const SeriesReport& report) {
     p.used = report.statistics.used;
     p.mean = report.statistics.circle.mean;
     p.sd = report.statistics.circle.sd;
-    p.clockHours = report.clockHours;
     // Unwrapped about the mean, or about the first reading when none is used.
     const double centre = p.used > 0 ? p.mean : (report.points.empty() ? 0.0 : report.points.front().y);
-    for (const SeriesPoint& point : report.points) {
-        p.ys.push_back(centre + AngleDifference(point.y, centre));
-        p.rejected.push_back(point.rejected);
+    p.clockHours.clear();
+    for (std::size_t i = 0; i < report.points.size(); ++i) {
+        const double y = report.points[i].y;
+        if (!std::isfinite(y) || !std::isfinite(report.clockHours[i])) {
+            continue;  // nowhere to draw it
+        }
+        p.clockHours.push_back(report.clockHours[i]);
+        p.ys.push_back(centre + AngleDifference(y, centre));
+        p.rejected.push_back(report.points[i].rejected);
     }
     return p;
 }
