@@ -7,7 +7,6 @@
 #include "solar/SolarGeometry.h"
 #include "solar/SolarSteps.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -253,43 +252,6 @@ void AppendUtc(std::string& out, double julianDate) {
     p = PutDigits(p, static_cast<int>(second % 60), 2);
     *p++ = 'Z';
     out.append(text, p);
-}
-
-void AppendFixed3(std::string& out, double value, std::string_view decimalSeparator) {
-    // Most values: thousandths by one product and a floor. Below 1e6 the
-    // product is within 1.2e-7 of value x 1000, so a fraction farther than
-    // 1e-6 from one half rounds as the exact value does. Ties, near-ties and
-    // the rest go to the correctly rounded conversion.
-    const double scaled = value * 1000.0;
-    if (std::fabs(value) < 1e6) {
-        const double whole = std::floor(scaled);
-        const double fraction = scaled - whole;  // exact
-        if (std::fabs(fraction - 0.5) > 1e-6) {
-            const auto thousandths = static_cast<std::int64_t>(fraction > 0.5 ? whole + 1.0 : whole);
-            const std::uint64_t magnitude =
-                static_cast<std::uint64_t>(thousandths < 0 ? -thousandths : thousandths);
-            if (thousandths < 0) {
-                out.push_back('-');  // never "-0.000": zero thousandths has no sign
-            }
-            out += std::to_string(magnitude / 1000);
-            out += decimalSeparator;
-            AppendDigits(out, static_cast<int>(magnitude % 1000), 3);
-            return;
-        }
-    }
-    char text[400];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-    std::string_view digits(text, error == std::errc() ? static_cast<std::size_t>(end - text) : 0);
-    if (digits == "-0.000") {
-        digits.remove_prefix(1);
-    }
-    for (const char c : digits) {
-        if (c == '.') {
-            out += decimalSeparator;
-        } else {
-            out.push_back(c);
-        }
-    }
 }
 
 }  // namespace series

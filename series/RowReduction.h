@@ -7,6 +7,7 @@
 #include "convert/Reading.h"
 #include "series/CsvReader.h"
 #include "series/Layout.h"
+#include "series/NumberText.h"
 
 #include <string>
 
@@ -55,8 +56,5 @@ private:
 // or past 1e15 days).
 void AppendUtc(std::string& out, double julianDate);
 
-// A value with three decimals and the given decimal separator (UTF-8); no
-// sign on a value that rounds to zero.
-void AppendFixed3(std::string& out, double value, std::string_view decimalSeparator);
 
 }  // namespace series

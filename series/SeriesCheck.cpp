@@ -1,6 +1,7 @@
 #include "series/SeriesCheck.h"
 
-#include <charconv>
+#include "series/NumberText.h"
+
 #include <cmath>
 
 namespace series {
@@ -55,7 +56,7 @@ void SeriesCollector::Add(std::int64_t line, const RowResult& result, std::strin
 }
 
 void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
-                            const convert::FormatSettings& format) {
+                            std::string_view decimalSeparator) {
     SeriesReport& r = report_;
     RejectOutliers(r.points, rule);
     r.statistics = Summarize(r.points);
@@ -76,7 +77,7 @@ void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
         r.slip = FindSlip(r.values, r.statistics, rule);
         if (r.slip) {
             r.suggestion =
-                DescribeSlip(r.slip->slip, r.values.front(), offset, format.decimalSeparator.toStdString());
+                DescribeSlip(r.slip->slip, r.values.front(), offset, decimalSeparator);
         }
     }
 }
@@ -95,16 +96,8 @@ std::string SeriesCollector::NoteOf(std::size_t row, std::string_view decimalSep
 }
 
 std::string RejectionNote(double distance, std::string_view decimalSeparator) {
-    char text[400];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, distance, std::chars_format::fixed, 1);
     std::string note = "rejected: ";
-    for (const char* p = text; error == std::errc() && p != end; ++p) {
-        if (*p == '.') {
-            note += decimalSeparator;
-        } else {
-            note.push_back(*p);
-        }
-    }
+    AppendFixed(note, distance, 1, decimalSeparator);
     note += " degrees from the series";
     return note;
 }

@@ -71,8 +71,7 @@ public:
                         const convert::FormatSettings& format, WriteRow writeRow);
 
 private:
-    void Check(const RejectionRule& rule, OffsetSource offset,
-               const convert::FormatSettings& format);
+    void Check(const RejectionRule& rule, OffsetSource offset, std::string_view decimalSeparator);
     // The note to write with held row i: its own, then any rejection.
     std::string NoteOf(std::size_t row, std::string_view decimalSeparator) const;
 
@@ -89,8 +88,8 @@ std::string RejectionNote(double distance, std::string_view decimalSeparator);
 template <typename WriteRow>
 SeriesReport SeriesCollector::Finish(const RejectionRule& rule, OffsetSource offset,
                                      const convert::FormatSettings& format, WriteRow writeRow) {
-    Check(rule, offset, format);
     const std::string separator = format.decimalSeparator.toStdString();
+    Check(rule, offset, separator);
     std::size_t start = 0;
     for (std::size_t i = 0; i < rowEnds_.size(); ++i) {
         writeRow(std::string_view(rows_).substr(start, rowEnds_[i] - start), NoteOf(i, separator));

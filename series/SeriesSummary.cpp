@@ -1,7 +1,7 @@
 #include "series/SeriesSummary.h"
 
 #include "series/CircularStats.h"
-#include "series/RowReduction.h"
+#include "series/NumberText.h"
 
 #include <cmath>
 

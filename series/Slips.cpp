@@ -1,6 +1,7 @@
 #include "series/Slips.h"
 
 #include "series/CivilDays.h"
+#include "series/NumberText.h"
 #include "solar/SolarSteps.h"
 
 #include <algorithm>
@@ -109,21 +110,9 @@ int DecimalsOf(double value) {
 
 // value with the given decimals and separator; no sign on zero.
 std::string Decimal(double value, int decimals, std::string_view separator) {
-    char text[400];
-    const auto [end, error] =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    std::string out;
-    for (const char* p = text; error == std::errc() && p != end; ++p) {
-        if (*p == '.') {
-            out += separator;
-        } else {
-            out.push_back(*p);
-        }
-    }
-    if (out.starts_with('-') && out.find_first_not_of("0.,", 1) == std::string::npos) {
-        out.erase(0, 1);
-    }
-    return out;
+    std::string text;
+    AppendFixed(text, value, decimals, separator);
+    return text;
 }
 
 // A UTC offset in hours as +hh:mm (rounded to the minute).

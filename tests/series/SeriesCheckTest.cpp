@@ -28,22 +28,11 @@
 namespace {
 
 using convert::ReadingValues;
+using testing_support::Place;
 using testing_support::Records;
 using testing_support::RunSeriesOn;
 
 constexpr double kTrueY = 68.2;
-
-// A place, a date and an offset; the clock and the shadow angle come later.
-ReadingValues Place(double longitude, double latitude, int year, int month, int day, double hoursToGmt) {
-    ReadingValues v;
-    v.longitude = longitude;
-    v.latitude = latitude;
-    v.year = year;
-    v.month = month;
-    v.day = day;
-    v.hoursToGmt = hoursToGmt;
-    return v;
-}
 
 // California on a summer morning, far from the equinoxes.
 ReadingValues TruePlace() { return Place(237.8, 37.45, 2001, 6, 21, 7); }

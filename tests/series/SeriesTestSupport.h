@@ -2,6 +2,7 @@
 // Runs umbrant-series in the test process: CSV text in, the output, the
 // messages and the exit status out.
 
+#include "convert/Reading.h"
 #include "series/CsvReader.h"
 #include "series/SeriesRun.h"
 
@@ -11,6 +12,20 @@
 #include <vector>
 
 namespace testing_support {
+
+// A reading's place, date and offset; the clock and the shadow angle are
+// left at zero.
+inline convert::ReadingValues Place(double longitude, double latitude, int year, int month, int day,
+                                    double hoursToGmt) {
+    convert::ReadingValues v;
+    v.longitude = longitude;
+    v.latitude = latitude;
+    v.year = year;
+    v.month = month;
+    v.day = day;
+    v.hoursToGmt = hoursToGmt;
+    return v;
+}
 
 struct SeriesOutput {
     int status = -1;

@@ -1,5 +1,6 @@
 // The common slips: where each applies, and how a suggestion names it.
 
+#include "SeriesTestSupport.h"
 #include "series/Slips.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,11 @@ using convert::ReadingValues;
 using series::OffsetSource;
 using series::Slip;
 
+// A reading at half past the hour.
 ReadingValues Reading(double longitude, double latitude, int year, int month, int day, int hour,
                       double hoursToGmt) {
-    ReadingValues v;
-    v.longitude = longitude;
-    v.latitude = latitude;
-    v.year = year;
-    v.month = month;
-    v.day = day;
+    ReadingValues v = testing_support::Place(longitude, latitude, year, month, day, hoursToGmt);
     v.clock = {hour, 30, 0};
-    v.hoursToGmt = hoursToGmt;
     return v;
 }
 

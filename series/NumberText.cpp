@@ -1,0 +1,54 @@
+#include "series/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace series {
+
+void AppendFixed(std::string& out, double value, int decimals, std::string_view decimalSeparator) {
+    char text[400];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string_view digits(text, error == std::errc() ? static_cast<std::size_t>(end - text) : 0);
+    if (digits.starts_with('-') && digits.find_first_not_of("0.", 1) == std::string_view::npos) {
+        digits.remove_prefix(1);  // "-0.000"
+    }
+    for (const char c : digits) {
+        if (c == '.') {
+            out += decimalSeparator;
+        } else {
+            out.push_back(c);
+        }
+    }
+}
+
+void AppendFixed3(std::string& out, double value, std::string_view decimalSeparator) {
+    // Most values: thousandths by one product and a floor. Below 1e6 the
+    // product is within 1.2e-7 of value x 1000, so a fraction farther than
+    // 1e-6 from one half rounds as the exact value does. Ties, near-ties and
+    // the rest go to the correctly rounded conversion.
+    const double scaled = value * 1000.0;
+    if (std::fabs(value) < 1e6) {
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;  // exact
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            const auto thousandths = static_cast<std::int64_t>(fraction > 0.5 ? whole + 1.0 : whole);
+            const std::uint64_t magnitude =
+                static_cast<std::uint64_t>(thousandths < 0 ? -thousandths : thousandths);
+            if (thousandths < 0) {
+                out.push_back('-');  // never "-0.000": zero thousandths has no sign
+            }
+            out += std::to_string(magnitude / 1000);
+            out += decimalSeparator;
+            const auto rest = static_cast<int>(magnitude % 1000);
+            const char digits[3] = {static_cast<char>('0' + rest / 100), static_cast<char>('0' + rest / 10 % 10),
+                                    static_cast<char>('0' + rest % 10)};
+            out.append(digits, 3);
+            return;
+        }
+    }
+    AppendFixed(out, value, 3, decimalSeparator);
+}
+
+}  // namespace series

@@ -1,0 +1,18 @@
+#pragma once
+// Numbers written with a fixed count of decimals and the file's decimal
+// separator (UTF-8), as the output, the summary and the notes give them.
+
+#include <string>
+#include <string_view>
+
+namespace series {
+
+// Correctly rounded (half to even on the exact binary value), no sign on a
+// value that rounds to zero: -0.0004 with 3 decimals is "0.000".
+void AppendFixed(std::string& out, double value, int decimals, std::string_view decimalSeparator);
+
+// AppendFixed with three decimals, the common case without the general
+// conversion.
+void AppendFixed3(std::string& out, double value, std::string_view decimalSeparator);
+
+}  // namespace series
