@@ -2,12 +2,15 @@
 // answers. main reads the command line; the work is in series/.
 
 #include "convert/ConvertErrors.h"
+#include "convert/FormatSettings.h"
 #include "convert/TextConversions.h"
+#include "series/Layout.h"
 #include "series/SeriesRun.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <unistd.h>
 
@@ -31,12 +34,22 @@ constexpr ValueOption kOptions[] = {
     {"date", "YYYY-MM-DD", "Local date of every reading, instead of columns."},
     {"hours-to-gmt", "H", "Whole hours added to the clock to give GMT, for every reading."},
     {"utc-offset", "OFFSET",
-     "Offset of the clock from UTC (Z, +hh:mm, -hh:mm, +hhmm, +hh, +5.5), for every reading."},
+     "Offset of the clock from UTC (-07:00, +5:30, -7, 5.5, UTC+2, Z; no sign is east), for every "
+     "reading."},
+    {"time-zone", "NAME",
+     "Time zone of the clock by its name in the system's database (Europe/Berlin), for every "
+     "reading: the offset in force at each date and time, daylight saving included."},
+    {"date-format", "FORMAT",
+     "Order of numeric dates in Qt's letters (dd/MM/yyyy, M/d/yy), instead of the locale's short "
+     "date. ISO dates (2001-06-21) are always read."},
+    {"column", "QUANTITY=HEADER",
+     "Take the column HEADER for QUANTITY (longitude, latitude, shadow_angle, time, date, ...), "
+     "whatever its name. Repeatable."},
     {"locale", "NAME",
      "Locale of numbers and AM/PM markers (de_DE, C), instead of the environment's."},
     {"delimiter", "CHAR",
-     "Field delimiter of input and output (\\t for a tab). Default: \",\", or \";\" where the "
-     "decimal separator is a comma."},
+     "Field delimiter of input and output (\\t for a tab). Default: the one of \",\", \";\", tab "
+     "and \"|\" that splits the header into the most fields."},
     {"high-sun", "DEG", "Warn when the Sun stands higher than DEG degrees. Default: 70."},
     {"summary", "FILE",
      "Check each series and write one CSV record per series to FILE: mean, spread, outliers, drift "
@@ -56,11 +69,12 @@ std::optional<std::string> Value(const QCommandLineParser& parser, const char* n
     return parser.value(option).toStdString();
 }
 
-// A number of an option: a program setting, not a reading, so always with
-// "." as the point.
-std::optional<double> ProgramNumber(const std::string& text) {
+// A number of an option: "." as the point in every locale, or the
+// locale's decimal separator.
+std::optional<double> ProgramNumber(const std::string& text, const std::optional<std::string>& localeName) {
     try {
-        return convert::TextToReal(QString::fromStdString(text), {});
+        const QLocale locale = localeName ? QLocale(QString::fromStdString(*localeName)) : QLocale();
+        return series::OptionReal(text, convert::FormatSettingsFromLocale(locale));
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -148,6 +162,11 @@ int main(int argc, char* argv[]) {
     options.quantities.date = Value(parser, "date");
     options.quantities.hoursToGmt = Value(parser, "hours-to-gmt");
     options.quantities.utcOffset = Value(parser, "utc-offset");
+    options.quantities.timeZone = Value(parser, "time-zone");
+    for (const QString& column : parser.values(QStringLiteral("column"))) {
+        options.quantities.columns.push_back(column.toStdString());
+    }
+    options.dateFormat = Value(parser, "date-format");
     options.localeName = Value(parser, "locale");
     options.delimiter = Value(parser, "delimiter");
     const struct {
@@ -160,7 +179,7 @@ int main(int argc, char* argv[]) {
     };
     for (const auto& number : numbers) {
         if (const auto text = Value(parser, number.name)) {
-            const std::optional<double> value = ProgramNumber(*text);
+            const std::optional<double> value = ProgramNumber(*text, options.localeName);
             if (!value) {
                 return UsageError(QStringLiteral("--%1: not a number: \"%2\"")
                                       .arg(QString::fromLatin1(number.name), QString::fromStdString(*text)));

@@ -16,4 +16,14 @@ void CivilFromDays(std::int64_t z, std::int64_t& year, int& month, int& day) {
     year = yoe + era * 400 + (month <= 2 ? 1 : 0);
 }
 
+// The inverse of CivilFromDays, on the same eras.
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yoe = year - era * 400;                                   // [0, 399]
+    const std::int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;  // [0, 365]
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;              // [0, 146096]
+    return era * 146097 + doe - 719468;
+}
+
 }  // namespace series

@@ -11,6 +11,15 @@ bool IsBlank(const std::string& field) {
     return field.find_first_not_of(" \t") == std::string::npos;
 }
 
+bool AllBlank(const CsvRecord& record) {
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        if (!IsBlank(record[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 CsvReader::CsvReader(std::FILE* in, char delimiter)
@@ -38,13 +47,20 @@ bool CsvReader::Fill() {
     return true;
 }
 
+std::string_view CsvReader::Start() {
+    if (pos_ == nullptr) {
+        Fill();
+    }
+    return pos_ == nullptr ? std::string_view() : std::string_view(pos_, static_cast<std::size_t>(end_ - pos_));
+}
+
 bool CsvReader::Next(CsvRecord& record) {
     for (;;) {
         if (Peek() == kEnd) {
             return false;
         }
         bool blank = false;
-        if (ReadPlainLine(record, blank)) {
+        if (!loneCr_ && ReadPlainLine(record, blank)) {
             if (!blank) {
                 return true;
             }
@@ -91,14 +107,14 @@ bool CsvReader::ReadPlainLine(CsvRecord& record, bool& blank) {
         field = next + 1;
     }
     pos_ = newline + 1;
-    blank = record.size() == 1 && IsBlank(record[0]);
+    blank = AllBlank(record);
     return true;
 }
 
 // A field is quoted when its first byte is a quote. After the closing quote
 // the field goes on unquoted: RFC 4180 allows nothing there, and keeping the
 // bytes loses nothing.
-// Gives true for a blank line: one unquoted field of blanks and tabs at most.
+// Gives true for a blank line: unquoted fields of blanks and tabs at most.
 bool CsvReader::ReadRecord(CsvRecord& record) {
     record.Clear();
     record.line = line_;
@@ -125,7 +141,7 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
                         break;
                     }
                     Get();
-                } else if (c == '\n') {
+                } else if (c == '\n' || (c == '\r' && Peek() != '\n')) {
                     ++line_;
                 }
                 field->push_back(static_cast<char>(c));
@@ -141,8 +157,12 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
             ++line_;
             break;
         }
-        if (c == '\r' && Peek() == '\n') {
-            Get();
+        if (c == '\r') {
+            if (Peek() == '\n') {
+                Get();
+            } else {
+                loneCr_ = true;
+            }
             ++line_;
             break;
         }
@@ -157,7 +177,7 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
         field->append(pos_, plain);
         pos_ = plain;
     }
-    return !quoted && record.size() == 1 && IsBlank(record[0]);
+    return !quoted && AllBlank(record);
 }
 
 }  // namespace series

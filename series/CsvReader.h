@@ -1,8 +1,9 @@
 #pragma once
 // Records of a CSV file as RFC 4180 writes them: fields split at the
 // delimiter, quoted fields with "" for a quote and with delimiters and line
-// breaks inside, LF or CRLF line ends, a UTF-8 byte-order mark skipped at the
-// start. Reads in blocks, so memory stays the same however long the file is.
+// breaks inside, LF, CRLF or lone CR line ends, a UTF-8 byte-order mark
+// skipped at the start. Reads in blocks, so memory stays the same however
+// long the file is.
 
 #include <cstdint>
 #include <cstdio>
@@ -50,8 +51,18 @@ public:
     CsvReader(std::FILE* in, char delimiter);
 
     // The next record; false at the end of the file or on a read error.
-    // Blank lines (nothing, or only blanks and tabs) are no records.
+    // Blank lines (nothing, or only blanks and tabs) are no records, and
+    // neither are lines of empty fields alone (",,,," as spreadsheets leave).
     bool Next(CsvRecord& record);
+
+    // The start of the file, before any record is read (at most a block):
+    // to choose the delimiter by.
+    std::string_view Start();
+    void SetDelimiter(char delimiter) { delimiter_ = delimiter; }
+    char delimiter() const { return delimiter_; }
+
+    // Whether the file has nothing left after the last record read.
+    bool AtEnd() { return Peek() == kEnd; }
 
     bool ReadFailed() const { return failed_; }
     std::int64_t LinesRead() const { return line_ - 1; }
@@ -82,6 +93,7 @@ private:
     std::int64_t line_ = 1;
     bool atStart_ = true;
     bool failed_ = false;
+    bool loneCr_ = false;  // lines end in CR alone: no fast path
 };
 
 }  // namespace series

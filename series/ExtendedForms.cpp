@@ -1,6 +1,11 @@
 #include "series/ExtendedForms.h"
 
+#include "convert/Calculation.h"
 #include "convert/ConvertErrors.h"
+
+#include <QString>
+
+#include <cmath>
 
 namespace series {
 namespace {
@@ -19,111 +24,97 @@ std::string_view Trimmed(std::string_view text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Exactly count digits at the front of text, taken off it.
-int TakeDigits(std::string_view& text, std::size_t count) {
-    if (text.size() < count) {
-        Bad();
-    }
-    int value = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!IsDigit(text[i])) {
-            Bad();
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Where "utc" or "gmt" (any letter case) starts in text, or npos.
+std::size_t FindZoneWord(std::string_view text) {
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+        const char a = Lower(text[i]), b = Lower(text[i + 1]), c = Lower(text[i + 2]);
+        if ((a == 'u' && b == 't' && c == 'c') || (a == 'g' && b == 'm' && c == 't')) {
+            return i;
         }
-        value = value * 10 + (text[i] - '0');
+    }
+    return std::string_view::npos;
+}
+
+// A run of digits at the front of text, taken off it, with its length.
+int TakeDigits(std::string_view& text, std::size_t& count) {
+    count = 0;
+    int value = 0;
+    while (count < text.size() && IsDigit(text[count])) {
+        value = count < 9 ? value * 10 + (text[count] - '0') : value;
+        ++count;
     }
     text.remove_prefix(count);
     return value;
 }
 
-void TakeChar(std::string_view& text, char c) {
-    if (text.empty() || text.front() != c) {
-        Bad();
-    }
-    text.remove_prefix(1);
-}
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-// YYYY-MM-DD at the front of text, taken off it.
-CalendarDate TakeDate(std::string_view& text) {
-    CalendarDate date;
-    date.year = TakeDigits(text, 4);
-    TakeChar(text, '-');
-    date.month = TakeDigits(text, 2);
-    TakeChar(text, '-');
-    date.day = TakeDigits(text, 2);
-    if (date.month < 1 || date.month > 12 || date.day < 1 ||
-        date.day > DaysInMonth(date.year, date.month)) {
-        Bad();
-    }
-    return date;
-}
-
 }  // namespace
 
 CalendarDate ParseIsoDate(std::string_view text) {
-    text = Trimmed(text);
-    const CalendarDate date = TakeDate(text);
-    if (!text.empty()) {
+    const auto date = ReadIsoDate(text);
+    if (!date) {
         Bad();
     }
-    return date;
+    return *date;
 }
 
-double ParseUtcOffset(std::string_view text) {
+CalendarDate ParseDate(std::string_view text, const std::optional<NumericDateFormat>& format) {
+    if (const auto iso = ReadIsoDate(text)) {
+        return *iso;
+    }
+    if (format) {
+        if (const auto date = format->Read(text)) {
+            return *date;
+        }
+    }
+    Bad();
+}
+
+double ParseUtcOffset(std::string_view text, std::string_view decimalSeparator) {
     text = Trimmed(text);
+    if (text.size() >= 3 && FindZoneWord(text.substr(0, 3)) == 0) {
+        text = Trimmed(text.substr(3));
+        if (text.empty()) {
+            return 0.0;
+        }
+    }
     if (text == "Z" || text == "z") {
         return 0.0;
     }
-    if (text.empty() || (text.front() != '+' && text.front() != '-')) {
-        Bad();
+    double sign = 1.0;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        sign = text.front() == '-' ? -1.0 : 1.0;
+        text.remove_prefix(1);
     }
-    const double sign = text.front() == '-' ? -1.0 : 1.0;
-    text.remove_prefix(1);
     std::size_t digits = 0;
-    while (digits < text.size() && IsDigit(text[digits])) {
-        ++digits;
-    }
-    int hours = 0, minutes = 0;
-    if (digits == 2 && text.size() == 5 && text[2] == ':') {  // hh:mm
-        hours = TakeDigits(text, 2);
-        TakeChar(text, ':');
-        minutes = TakeDigits(text, 2);
-    } else if (digits == 4 && text.size() == 4) {  // hhmm
-        hours = TakeDigits(text, 2);
-        minutes = TakeDigits(text, 2);
-    } else if (digits == text.size() || (digits > 0 && text[digits] == '.')) {
-        // hh, or decimal hours: digits, and optionally "." and more digits.
-        if (digits == 0 || digits > 2) {
+    int hours = TakeDigits(text, digits);
+    int minutes = 0;
+    if (text.empty() && digits == 4) {  // hhmm
+        minutes = hours % 100;
+        hours /= 100;
+    } else if (digits == 0 || digits > 2) {
+        Bad();
+    } else if (!text.empty() && text.front() == ':') {  // h:mm, hh:mm
+        text.remove_prefix(1);
+        minutes = TakeDigits(text, digits);
+        if (digits != 2 || !text.empty()) {
             Bad();
         }
-        hours = TakeDigits(text, digits);
-        double fraction = 0.0, scale = 1.0;
-        if (!text.empty()) {
-            TakeChar(text, '.');
-            if (text.empty() || text.size() > 9) {
-                Bad();
-            }
-            for (const char c : text) {
-                if (!IsDigit(c)) {
-                    Bad();
-                }
-                scale /= 10.0;
-                fraction += (c - '0') * scale;
-            }
-            // Exact for the halves and quarters of offsets in use (+5.5, +5.75).
-            if (hours > 23) {
-                Bad();
-            }
-            return sign * (hours + fraction);
+    } else if (!text.empty()) {  // decimal hours
+        if (text.front() == '.') {
+            text.remove_prefix(1);
+        } else if (!decimalSeparator.empty() && text.starts_with(decimalSeparator)) {
+            text.remove_prefix(decimalSeparator.size());
+        } else {
+            Bad();
         }
-    } else {
-        Bad();
+        const int fraction = TakeDigits(text, digits);
+        if (digits == 0 || digits > 9 || !text.empty() || hours > 23) {
+            Bad();
+        }
+        // A correctly rounded quotient: exact for the halves and quarters in use.
+        return sign * (hours + fraction / std::pow(10.0, static_cast<double>(digits)));
     }
     if (hours > 23 || minutes > 59) {
         Bad();
@@ -131,39 +122,85 @@ double ParseUtcOffset(std::string_view text) {
     return sign * (hours + minutes / 60.0);
 }
 
-LocalTimestamp ParseTimestamp(std::string_view text) {
-    text = Trimmed(text);
-    LocalTimestamp stamp;
-    stamp.date = TakeDate(text);
-    if (text.empty() || (text.front() != 'T' && text.front() != 't' && text.front() != ' ')) {
+convert::ClockTime ParseColonTime(QStringView text, const convert::FormatSettings& format) {
+    const qsizetype firstColon = text.indexOf(u':');
+    if (firstColon < 0) {
         Bad();
     }
-    text.remove_prefix(1);
-    const int hour = TakeDigits(text, 2);
-    TakeChar(text, ':');
-    const int minute = TakeDigits(text, 2);
-    int second = 0;
+    // A fraction after the seconds ("." or "," as ISO 8601 has them, or the
+    // decimal separator) is cut out, and rounds them half up.
+    QString cut = text.toString();
     bool roundUp = false;
-    if (!text.empty() && text.front() == ':') {
-        text.remove_prefix(1);
-        second = TakeDigits(text, 2);
-        if (!text.empty() && (text.front() == '.' || text.front() == ',')) {
-            text.remove_prefix(1);
-            if (text.empty() || !IsDigit(text.front())) {
+    const qsizetype secondColon = cut.indexOf(u':', firstColon + 1);
+    if (secondColon >= 0) {
+        qsizetype i = secondColon + 1;
+        while (i < cut.size() && cut[i].isDigit() && cut[i].unicode() < 0x80) {
+            ++i;
+        }
+        qsizetype mark = 0;
+        if (i < cut.size() && (cut[i] == u'.' || cut[i] == u',')) {
+            mark = 1;
+        } else if (!format.decimalSeparator.isEmpty() &&
+                   QStringView(cut).mid(i).startsWith(format.decimalSeparator)) {
+            mark = format.decimalSeparator.size();
+        }
+        if (mark > 0) {
+            qsizetype j = i + mark;
+            if (j >= cut.size() || cut[j] < u'0' || cut[j] > u'9') {
                 Bad();
             }
-            roundUp = text.front() >= '5';  // half up: the first cut digit decides
-            while (!text.empty() && IsDigit(text.front())) {
-                text.remove_prefix(1);
+            roundUp = cut[j] >= u'5';
+            while (j < cut.size() && cut[j] >= u'0' && cut[j] <= u'9') {
+                ++j;
             }
+            cut.remove(i, j - i);
         }
     }
-    if (hour > 23 || minute > 59 || second > 59) {
+    convert::FormatSettings colons = format;
+    colons.timeSeparator = QStringLiteral(":");
+    const double day = convert::TextToTime(cut, colons);
+    const int total = static_cast<int>(std::llround(day * 86400.0)) + (roundUp ? 1 : 0);
+    return {total / 3600, total / 60 % 60, total % 60};
+}
+
+convert::ClockTime ParseTimeColumn(QStringView text, const convert::FormatSettings& format) {
+    try {
+        return convert::SplitTimeOfDay(convert::TimeFieldToTimeOfDay(text, format));
+    } catch (const convert::EConvertError&) {
+        return ParseColonTime(text, format);
+    }
+}
+
+LocalTimestamp ParseTimestamp(std::string_view text, const TextForms& forms) {
+    text = Trimmed(text);
+    LocalTimestamp stamp;
+    // The date ends at a "T" right after an ISO date, or at the first blank.
+    std::size_t cut = text.find(' ');
+    if (text.size() > 4 && IsDigit(text[0]) && text[4] == '-') {
+        const std::size_t t = text.find_first_of("Tt");
+        if (t != std::string_view::npos && t < cut) {
+            cut = t;
+        }
+    }
+    if (cut == std::string_view::npos) {
         Bad();
     }
-    stamp.utcOffsetHours = ParseUtcOffset(text);
-    const int total = hour * 3600 + minute * 60 + second + (roundUp ? 1 : 0);
-    stamp.clock = {total / 3600, total / 60 % 60, total % 60};
+    stamp.date = ParseDate(text.substr(0, cut), forms.dateFormat);
+    std::string_view rest = Trimmed(text.substr(cut + 1));
+
+    // The offset, when one is written after the time.
+    if (const std::size_t word = FindZoneWord(rest); word != std::string_view::npos) {
+        stamp.utcOffsetHours = ParseUtcOffset(rest.substr(word), forms.decimalSeparator);
+        rest = Trimmed(rest.substr(0, word));
+    } else if (!rest.empty() && (rest.back() == 'Z' || rest.back() == 'z')) {
+        stamp.utcOffsetHours = 0.0;
+        rest = Trimmed(rest.substr(0, rest.size() - 1));
+    } else if (const std::size_t sign = rest.find_last_of("+-"); sign != std::string_view::npos) {
+        stamp.utcOffsetHours = ParseUtcOffset(rest.substr(sign), forms.decimalSeparator);
+        rest = Trimmed(rest.substr(0, sign));
+    }
+    stamp.clock = ParseColonTime(QString::fromUtf8(rest.data(), static_cast<qsizetype>(rest.size())),
+                                 forms.format);
     return stamp;
 }
 

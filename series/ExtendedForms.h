@@ -1,38 +1,63 @@
 #pragma once
-// The forms that files and loggers write, beyond the window's fields: an
-// ISO date, a UTC offset and an ISO timestamp. Blanks (spaces) may stand
-// around each text. Each throws convert::EConvertError on a text that is not
-// of its form.
+// The forms that files, spreadsheets and loggers write, beyond the window's
+// fields: dates, UTC offsets, clock times with colons and timestamps.
+// Blanks (spaces) may stand around each text. Each throws
+// convert::EConvertError on a text that is not of its form.
 
+#include "convert/FormatSettings.h"
 #include "convert/TextConversions.h"
+#include "series/DateForms.h"
 
-#include <cstdint>
+#include <QStringView>
+
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace series {
 
-struct CalendarDate {
-    std::int32_t year = 0, month = 0, day = 0;
+// What the forms of a run depend on: the locale's decimal separator and
+// designators, and the numeric date format of the locale or the user.
+struct TextForms {
+    convert::FormatSettings format;
+    std::string decimalSeparator = ".";  // format's, as UTF-8
+    std::optional<NumericDateFormat> dateFormat;
 };
 
-// YYYY-MM-DD, a real date of the Gregorian calendar (2001-02-29 is bad).
+// A date: ISO 8601 (2001-06-21, 2001-6-1) or the numeric date format.
+CalendarDate ParseDate(std::string_view text, const std::optional<NumericDateFormat>& format);
+
+// ISO 8601 alone (2001-06-21, 2001-6-1).
 CalendarDate ParseIsoDate(std::string_view text);
 
-// The offset of local time from UTC, in hours (local = UTC + offset): "Z",
-// "+hh:mm", "-hh:mm", "+hhmm", "+hh", or decimal hours with the sign written
-// and "." as the point ("+5.5", "-3.5"). Hours below 24, minutes below 60.
-double ParseUtcOffset(std::string_view text);
+// The offset of local time from UTC, in hours (local = UTC + offset). An
+// optional "UTC" or "GMT" before it (any letter case; alone it is 0), then
+// "Z", or an optional sign (none is east, as spreadsheets drop the "+") and
+// "hh:mm" or "h:mm", "hhmm", "hh" or "h", or decimal hours after "." or the
+// decimal separator ("5.5", "-3.5"). Hours below 24, minutes below 60.
+double ParseUtcOffset(std::string_view text, std::string_view decimalSeparator = ".");
+
+// A clock time with colons: H:MM or H:MM:SS, a fraction of a second after
+// ".", "," or the decimal separator, a morning or afternoon designator before or
+// after as the window takes them. The fraction is rounded to the second,
+// half up, so 23:59:59.5 gives 24:00:00.
+convert::ClockTime ParseColonTime(QStringView text, const convert::FormatSettings& format);
+
+// A time column: the window's form (10.30.0, 7.30pm) exactly as the window
+// reads it, else ParseColonTime.
+convert::ClockTime ParseTimeColumn(QStringView text, const convert::FormatSettings& format);
 
 struct LocalTimestamp {
     CalendarDate date;
-    convert::ClockTime clock;   // may be 24:00:00 when the seconds round up
-    double utcOffsetHours = 0;  // local = UTC + offset
+    convert::ClockTime clock;                  // may be 24:00:00 when the seconds round up
+    std::optional<double> utcOffsetHours;      // local = UTC + offset; none when not written
 };
 
-// ISO 8601 local date and time with its offset: 2001-06-21T10:30:00-07:00,
-// a blank allowed for the T, the seconds optional, fractional seconds (after
-// "." or ",") rounded to the nearest second, half up. The offset takes the
-// forms of ParseUtcOffset.
-LocalTimestamp ParseTimestamp(std::string_view text);
+// A local date and time, as ISO 8601 writes it (2001-06-21T10:30:00-07:00,
+// a blank or "T" between, seconds optional) or as spreadsheets and loggers
+// do (06/21/2001 10:30:00 AM): a date of ParseDate, a blank (or "T" after
+// an ISO date), a time of ParseColonTime, and optionally an offset of
+// ParseUtcOffset ("Z", "-07:00", " UTC+2").
+LocalTimestamp ParseTimestamp(std::string_view text, const TextForms& forms = {});
 
 }  // namespace series

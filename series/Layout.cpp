@@ -2,24 +2,45 @@
 
 #include "convert/ConvertErrors.h"
 #include "convert/TextConversions.h"
+#include "series/Delimiter.h"
+#include "series/TimeZones.h"
 
 #include <QString>
 
 namespace series {
 namespace {
 
-std::string ColumnSource(Column c) { return "the " + std::string(CanonicalName(c)) + " column"; }
+using C = Column;
 
-// The one source of a quantity among the candidates present; UsageError when
-// there are two, or none.
-void RequireOne(const char* quantity, const std::vector<std::string>& sources) {
-    if (sources.empty()) {
-        throw UsageError(std::string("missing the ") + quantity + ": no column or option gives it");
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string ColumnSource(const std::vector<std::string>& header, int index) {
+    return "the column " + Quoted(header[static_cast<std::size_t>(index)]);
+}
+
+// "a, b or c"
+std::string Listed(const std::vector<std::string>& items, const char* last = " or ") {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == items.size() ? last : ", ";
+        }
+        text += items[i];
     }
-    if (sources.size() > 1) {
-        throw UsageError(std::string("the ") + quantity + " is given twice: by " + sources[0] +
-                         " and by " + sources[1]);
+    return text;
+}
+
+// "longitude, lon, long or lng"
+std::string NamesOf(Column c) {
+    std::vector<std::string> names{std::string(CanonicalName(c))};
+    for (const std::string_view other : OtherNames(c)) {
+        std::string name(other);
+        for (char& ch : name) {
+            ch = ch == '_' ? ' ' : ch;
+        }
+        names.push_back(name);
     }
+    return Listed(names);
 }
 
 template <typename Convert>
@@ -27,58 +48,195 @@ auto ReadOption(const char* option, const std::string& text, Convert convert) {
     try {
         return convert(text);
     } catch (const convert::EConvertError&) {
-        throw UsageError(std::string(option) + ": not a valid value: \"" + text + "\"");
+        throw UsageError(std::string(option) + ": not a valid value: " + Quoted(text));
     } catch (const convert::EOverflow& overflow) {
-        throw UsageError(std::string(option) + ": " + overflow.what() + ": \"" + text + "\"");
+        throw UsageError(std::string(option) + ": " + overflow.what() + ": " + Quoted(text));
     }
 }
 
-}  // namespace
-
-Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions& options,
-                  const convert::FormatSettings& settings) {
-    Layout layout;
-    layout.fieldCount = header.size();
-    layout.index.fill(-1);
+// The columns of the header: those --column names, then the others by
+// their names. A header named by --column is not matched by its own name,
+// and the quantity it gives is not taken from another header.
+void FindColumns(const std::vector<std::string>& header, const std::vector<std::string>& specs,
+                 Layout& layout) {
+    std::vector<bool> named(header.size(), false);
+    std::array<bool, kColumnCount> chosen{};
+    for (const std::string& spec : specs) {
+        const std::size_t equals = spec.find('=');
+        if (equals == std::string::npos) {
+            throw UsageError("--column " + Quoted(spec) + ": write QUANTITY=HEADER, e.g. longitude=Easting");
+        }
+        const std::string quantity = spec.substr(0, equals);
+        const std::string name = spec.substr(equals + 1);
+        const auto column = KnownColumn(quantity);
+        if (!column) {
+            std::vector<std::string> quantities;
+            for (int i = 0; i < kColumnCount; ++i) {
+                quantities.emplace_back(CanonicalName(static_cast<Column>(i)));
+            }
+            throw UsageError("--column " + Quoted(spec) + ": " + Quoted(quantity) +
+                             " is none of the quantities " + Listed(quantities));
+        }
+        // The header as typed, else ignoring blanks around and letter case.
+        int found = -1;
+        for (std::size_t i = 0; i < header.size() && found < 0; ++i) {
+            if (header[i] == name) {
+                found = static_cast<int>(i);
+            }
+        }
+        for (std::size_t i = 0; i < header.size() && found < 0; ++i) {
+            if (MatchKey(header[i]) == MatchKey(name)) {
+                found = static_cast<int>(i);
+            }
+        }
+        if (found < 0) {
+            throw UsageError("--column " + Quoted(spec) + ": the header has no field " + Quoted(name));
+        }
+        if (chosen[static_cast<int>(*column)]) {
+            throw UsageError("--column names the " + std::string(CanonicalName(*column)) + " twice");
+        }
+        if (named[static_cast<std::size_t>(found)]) {
+            throw UsageError("--column names the field " + Quoted(name) + " twice");
+        }
+        chosen[static_cast<int>(*column)] = true;
+        named[static_cast<std::size_t>(found)] = true;
+        layout.index[static_cast<int>(*column)] = found;
+    }
     for (std::size_t i = 0; i < header.size(); ++i) {
+        if (named[i]) {
+            continue;
+        }
         if (const auto known = KnownColumn(header[i])) {
+            if (chosen[static_cast<int>(*known)]) {
+                continue;
+            }
             int& slot = layout.index[static_cast<int>(*known)];
             if (slot >= 0) {
-                throw UsageError("the " + std::string(CanonicalName(*known)) +
-                                 " column is given twice: fields " + std::to_string(slot + 1) +
-                                 " and " + std::to_string(i + 1) + " of the header");
+                throw UsageError("the " + std::string(CanonicalName(*known)) + " is given twice: by " +
+                                 ColumnSource(header, slot) + " (field " + std::to_string(slot + 1) +
+                                 ") and by " + ColumnSource(header, static_cast<int>(i)) + " (field " +
+                                 std::to_string(i + 1) + ")");
             }
             slot = static_cast<int>(i);
         }
     }
+}
 
-    using C = series::Column;
-    const auto sources = [&layout](std::initializer_list<C> columns,
-                                   std::initializer_list<std::pair<bool, const char*>> opts) {
+struct Quantity {
+    const char* name;                  // "longitude"
+    const char* column;                // the quantity as --column names it
+    std::vector<std::string> sources;  // what gives it in this run
+    std::string goesBy;                // where it could come from
+};
+
+}  // namespace
+
+double OptionReal(const std::string& text, const convert::FormatSettings& settings) {
+    const QString wide = QString::fromUtf8(text);
+    try {
+        return convert::TextToReal(wide, convert::FormatSettings{});
+    } catch (const convert::EConvertError&) {
+        return convert::TextToReal(wide, settings);
+    }
+}
+
+Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions& options,
+                  const TextForms& forms, char delimiter) {
+    Layout layout;
+    layout.fieldCount = header.size();
+    layout.index.fill(-1);
+    FindColumns(header, options.columns, layout);
+
+    const auto columns = [&](std::initializer_list<C> list) {
         std::vector<std::string> found;
-        for (const C c : columns) {
+        for (const C c : list) {
             if (layout.Has(c)) {
-                found.push_back(ColumnSource(c));
-            }
-        }
-        for (const auto& [given, name] : opts) {
-            if (given) {
-                found.emplace_back(name);
+                found.push_back(ColumnSource(header, layout.Index(c)));
             }
         }
         return found;
     };
-    RequireOne("longitude", sources({C::Longitude}, {{options.longitude.has_value(), "--longitude"}}));
-    RequireOne("latitude", sources({C::Latitude}, {{options.latitude.has_value(), "--latitude"}}));
-    RequireOne("shadow angle", sources({C::ShadowAngle}, {}));
+    const auto option = [](std::vector<std::string> found, const std::optional<std::string>& value,
+                           const char* name) {
+        if (value) {
+            found.emplace_back(name);
+        }
+        return found;
+    };
 
     // The date: year, month and day together, a date column, --date, or a timestamp.
     const bool anyOfYmd = layout.Has(C::Year) || layout.Has(C::Month) || layout.Has(C::Day);
-    std::vector<std::string> dateSources = sources({C::Date, C::Timestamp}, {{options.date.has_value(), "--date"}});
+    std::vector<std::string> dateSources = option(columns({C::Date, C::Timestamp}), options.date, "--date");
     if (anyOfYmd) {
         dateSources.insert(dateSources.begin(), "the year, month and day columns");
     }
-    RequireOne("date", dateSources);
+    std::vector<std::string> offsetSources = columns({C::HoursToGmt, C::UtcOffset, C::TimeZone});
+    offsetSources = option(option(option(offsetSources, options.hoursToGmt, "--hours-to-gmt"),
+                                  options.utcOffset, "--utc-offset"),
+                           options.timeZone, "--time-zone");
+
+    Quantity quantities[] = {
+        {"longitude", "longitude", option(columns({C::Longitude}), options.longitude, "--longitude"),
+         "a column " + NamesOf(C::Longitude) + ", or --longitude"},
+        {"latitude", "latitude", option(columns({C::Latitude}), options.latitude, "--latitude"),
+         "a column " + NamesOf(C::Latitude) + ", or --latitude"},
+        {"shadow angle", "shadow_angle", columns({C::ShadowAngle}), "a column " + NamesOf(C::ShadowAngle)},
+        {"date", "date", dateSources,
+         "a column date; columns year, month and day; a column " + NamesOf(C::Timestamp) + "; or --date"},
+        {"time", "time", columns({C::Time, C::Timestamp}),
+         "a column time, or a column " + NamesOf(C::Timestamp)},
+        {"offset from GMT", "utc_offset", offsetSources,
+         "a column hours to gmt, " + NamesOf(C::UtcOffset) + ", or " + NamesOf(C::TimeZone) +
+             "; a timestamp with its offset; or --hours-to-gmt, --utc-offset or --time-zone"},
+    };
+    // A timestamp may carry the offset; each reading then needs its own.
+    Quantity& offset = quantities[5];
+    const bool stampsGiveOffset = offset.sources.empty() && layout.Has(C::Timestamp);
+
+    std::vector<const Quantity*> missing;
+    for (const Quantity& q : quantities) {
+        if (q.sources.size() > 1) {
+            throw UsageError(std::string("the ") + q.name + " is given twice: by " + q.sources[0] +
+                             " and by " + q.sources[1]);
+        }
+        if (q.sources.empty() && !(&q == &offset && stampsGiveOffset)) {
+            missing.push_back(&q);
+        }
+    }
+    if (!missing.empty()) {
+        std::vector<std::string> names;
+        for (const Quantity* q : missing) {
+            names.push_back(std::string("the ") + q->name);
+        }
+        std::string message = "missing " + Listed(names, " and ") + ": no column or option gives " +
+                              (missing.size() == 1 ? "it" : "them");
+        std::vector<std::string> quoted;
+        std::string unmatched;
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            quoted.push_back(Quoted(header[i]));
+            bool used = false;
+            for (const int index : layout.index) {
+                used = used || index == static_cast<int>(i);
+            }
+            if (!used && unmatched.empty() && !header[i].empty()) {
+                unmatched = header[i];
+            }
+        }
+        message += "\n  the header has " + std::to_string(header.size()) + " field" +
+                   (header.size() == 1 ? "" : "s") + ": " + Listed(quoted, ", ");
+        if (header.size() == 1) {
+            message += "\n  it was split at \"" + DelimiterName(delimiter) +
+                       "\" (tried \",\", \";\", tab and \"|\"); name the delimiter with --delimiter";
+        }
+        for (const Quantity* q : missing) {
+            message += std::string("\n  the ") + q->name + " comes from " + q->goesBy;
+        }
+        message += "\n  a column of any other name is taken with --column QUANTITY=HEADER";
+        if (!unmatched.empty()) {
+            message += std::string(", e.g. --column ") + missing.front()->column + "=\"" + unmatched + "\"";
+        }
+        throw UsageError(message);
+    }
     if (anyOfYmd) {
         for (const C c : {C::Year, C::Month, C::Day}) {
             if (!layout.Has(c)) {
@@ -87,15 +245,11 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
             }
         }
     }
-    RequireOne("time", sources({C::Time, C::Timestamp}, {}));
-    RequireOne("offset from GMT",
-               sources({C::HoursToGmt, C::UtcOffset, C::Timestamp},
-                       {{options.hoursToGmt.has_value(), "--hours-to-gmt"},
-                        {options.utcOffset.has_value(), "--utc-offset"}}));
+    if (!offset.sources.empty()) {
+        layout.offsetSource = offset.sources.front();
+    }
 
-    const auto real = [&settings](const std::string& t) {
-        return convert::TextToReal(QString::fromUtf8(t), settings);
-    };
+    const auto real = [&forms](const std::string& t) { return OptionReal(t, forms.format); };
     if (options.longitude) {
         layout.longitude = ReadOption("--longitude", *options.longitude, real);
     }
@@ -104,7 +258,7 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
     }
     if (options.date) {
         layout.date = ReadOption("--date", *options.date,
-                                 [](const std::string& t) { return ParseIsoDate(t); });
+                                 [&forms](const std::string& t) { return ParseDate(t, forms.dateFormat); });
     }
     if (options.hoursToGmt) {
         layout.hoursToGmt = ReadOption("--hours-to-gmt", *options.hoursToGmt, [](const std::string& t) {
@@ -114,8 +268,16 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
     if (options.utcOffset) {
         // Local time = UTC + offset, so the hours added to the clock to give GMT
         // are minus the offset (0 - offset keeps Z from giving -0).
-        layout.hoursToGmt = 0.0 - ReadOption("--utc-offset", *options.utcOffset,
-                                             [](const std::string& t) { return ParseUtcOffset(t); });
+        layout.hoursToGmt = 0.0 - ReadOption("--utc-offset", *options.utcOffset, [&forms](const std::string& t) {
+                                      return ParseUtcOffset(t, forms.decimalSeparator);
+                                  });
+    }
+    if (options.timeZone) {
+        const ZoneLookup lookup = LookUpZone(*options.timeZone);
+        if (!lookup.zone) {
+            throw UsageError("--time-zone " + Quoted(*options.timeZone) + ": " + lookup.problem);
+        }
+        layout.timeZone = options.timeZone;
     }
     return layout;
 }

@@ -15,7 +15,8 @@
 
 namespace series {
 
-// A command line or a header that cannot start a run; its message is one line.
+// A command line or a header that cannot start a run; its message may run
+// over several lines, the first saying what is wrong.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -25,9 +26,11 @@ public:
 struct QuantityOptions {
     std::optional<std::string> longitude;   // --longitude, a real
     std::optional<std::string> latitude;    // --latitude, a real
-    std::optional<std::string> date;        // --date, YYYY-MM-DD
+    std::optional<std::string> date;        // --date, a date
     std::optional<std::string> hoursToGmt;  // --hours-to-gmt, an integer
     std::optional<std::string> utcOffset;   // --utc-offset, as the utc_offset column
+    std::optional<std::string> timeZone;    // --time-zone, an IANA name
+    std::vector<std::string> columns;       // --column QUANTITY=HEADER, each as typed
 };
 
 struct Layout {
@@ -37,6 +40,10 @@ struct Layout {
     std::optional<double> longitude, latitude;
     std::optional<CalendarDate> date;
     std::optional<double> hoursToGmt;  // from --hours-to-gmt, or -offset from --utc-offset
+    std::optional<std::string> timeZone;  // from --time-zone, a name the database has
+    // What gives the offset besides a timestamp's own: "--hours-to-gmt", "the
+    // utc_offset column", ...; empty when only the timestamps can.
+    std::string offsetSource;
 
     int Index(Column c) const { return index[static_cast<int>(c)]; }
     bool Has(Column c) const { return Index(c) >= 0; }
@@ -44,9 +51,17 @@ struct Layout {
 
 // The layout of a file with this header under these options. Throws
 // UsageError: a known column twice, a quantity given twice (a column and an
-// option, date and year, hours_to_gmt and utc_offset, timestamp and time) or
-// missing, an option value that does not convert.
+// option, date and year, two sources of the offset, timestamp and time) or
+// missing (every missing quantity named at once, with the headers found
+// and the names each goes by), a --column that names no quantity or no
+// header, an option value that does not convert.
+// delimiter is the one the header was split at, named when the header has
+// a single field and something is missing.
 Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions& options,
-                  const convert::FormatSettings& settings);
+                  const TextForms& forms, char delimiter = ',');
+
+// An option's real: "." as the point in every locale, or the locale's
+// separator. Throws EConvertError or EOverflow.
+double OptionReal(const std::string& text, const convert::FormatSettings& settings);
 
 }  // namespace series

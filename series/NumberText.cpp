@@ -51,4 +51,16 @@ void AppendFixed3(std::string& out, double value, std::string_view decimalSepara
     AppendFixed(out, value, 3, decimalSeparator);
 }
 
+void AppendShortest(std::string& out, double value, std::string_view decimalSeparator) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    for (const char* p = text; ec == std::errc() && p != end; ++p) {
+        if (*p == '.') {
+            out += decimalSeparator;
+        } else {
+            out.push_back(*p);
+        }
+    }
+}
+
 }  // namespace series

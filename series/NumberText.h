@@ -15,4 +15,8 @@ void AppendFixed(std::string& out, double value, int decimals, std::string_view 
 // conversion.
 void AppendFixed3(std::string& out, double value, std::string_view decimalSeparator);
 
+// The shortest text that reads back as value ("70", "70.5"), with the
+// decimal separator for the point.
+void AppendShortest(std::string& out, double value, std::string_view decimalSeparator);
+
 }  // namespace series

@@ -31,6 +31,8 @@ void AppendBad(std::string& note, Column column, const std::string& text) {
     note += '"';
 }
 
+void MarkBad(RowResult& result, Column column) { result.badColumns |= 1u << static_cast<int>(column); }
+
 // The range where the solar series has been checked: 1900-01-01 to 2100-12-31.
 const std::int64_t kFirstCheckedDay = solar::JulianDayNumber(1900, 1, 1);
 const std::int64_t kLastCheckedDay = solar::JulianDayNumber(2100, 12, 31);
@@ -77,8 +79,10 @@ QStringView RowReducer::Utf16(const std::string& field) {
 
 void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
     result.note.clear();
+    zoneNote_.clear();
     if (record.size() != layout_.fieldCount || record.unterminatedQuote) {
         result.status = RowResult::Status::Malformed;
+        result.badColumns = 0;
         if (record.unterminatedQuote) {
             AppendItem(result.note, "a quoted field is not closed before the end of the file");
         }
@@ -95,7 +99,8 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
     }
 
     convert::ReadingValues& v = result.values;
-    bool good = true;
+    result.badColumns = 0;
+    const TextForms& forms = settings_.forms;
     const auto field = [&](Column c) -> const std::string& {
         return record[static_cast<std::size_t>(layout_.Index(c))];
     };
@@ -104,18 +109,22 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
     const auto convertColumn = [&](Column c, auto convert) {
         try {
             convert(field(c));
+            return true;
         } catch (const convert::EConvertError&) {
             AppendBad(result.note, c, field(c));
-            good = false;
+            MarkBad(result, c);
+            return false;
         }
     };
     const auto real = [&](Column c, double& out) {
-        convertColumn(c, [&](const std::string& t) { out = convert::TextToReal(Utf16(t), settings_.format); });
+        convertColumn(c, [&](const std::string& t) { out = convert::TextToReal(Utf16(t), forms.format); });
     };
     const auto integer = [&](Column c, std::int32_t& out) {
         convertColumn(c, [&](const std::string& t) { out = convert::TextToInteger(Utf16(t)); });
     };
 
+    bool dateAndTimeRead = true;
+    std::optional<double> stampOffset;
     try {
         if (layout_.longitude) {
             v.longitude = *layout_.longitude;
@@ -137,29 +146,29 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             integer(Column::Year, v.year);
             integer(Column::Month, v.month);
             integer(Column::Day, v.day);
+            // A zone's offset needs a real date.
+            dateAndTimeRead = result.badColumns == 0 && IsRealDate(v.year, v.month, v.day);
         } else if (layout_.Has(Column::Date)) {
-            convertColumn(Column::Date, [&](const std::string& t) {
-                const CalendarDate d = ParseIsoDate(t);
+            dateAndTimeRead = convertColumn(Column::Date, [&](const std::string& t) {
+                const CalendarDate d = ParseDate(t, forms.dateFormat);
                 v.year = d.year;
                 v.month = d.month;
                 v.day = d.day;
             });
-        } else {
-            convertColumn(Column::Timestamp, [&](const std::string& t) {
-                const LocalTimestamp stamp = ParseTimestamp(t);
+        }
+        if (layout_.Has(Column::Timestamp)) {
+            dateAndTimeRead = convertColumn(Column::Timestamp, [&](const std::string& t) {
+                const LocalTimestamp stamp = ParseTimestamp(t, forms);
                 v.year = stamp.date.year;
                 v.month = stamp.date.month;
                 v.day = stamp.date.day;
                 v.clock = stamp.clock;
-                v.hoursToGmt = 0.0 - stamp.utcOffsetHours;
-            });
-        }
-
-        if (layout_.Has(Column::Time)) {
-            convertColumn(Column::Time, [&](const std::string& t) {
-                v.clock = convert::SplitTimeOfDay(
-                    convert::TimeFieldToTimeOfDay(Utf16(t), settings_.format));
-            });
+                stampOffset = stamp.utcOffsetHours;
+            }) && dateAndTimeRead;
+        } else {
+            dateAndTimeRead = convertColumn(Column::Time, [&](const std::string& t) {
+                v.clock = ParseTimeColumn(Utf16(t), forms.format);
+            }) && dateAndTimeRead;
         }
 
         if (layout_.hoursToGmt) {
@@ -170,22 +179,58 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             });
         } else if (layout_.Has(Column::UtcOffset)) {
             convertColumn(Column::UtcOffset, [&](const std::string& t) {
-                v.hoursToGmt = 0.0 - ParseUtcOffset(t);
+                v.hoursToGmt = 0.0 - ParseUtcOffset(t, forms.decimalSeparator);
             });
+        } else if (layout_.timeZone || layout_.Has(Column::TimeZone)) {
+            ZoneOffset(layout_.timeZone ? *layout_.timeZone : field(Column::TimeZone), dateAndTimeRead, v,
+                       result);
+        }
+        if (layout_.Has(Column::Timestamp) && dateAndTimeRead) {
+            if (stampOffset && !layout_.offsetSource.empty()) {
+                AppendItem(result.note, "the offset is given twice: by the timestamp and by " +
+                                            layout_.offsetSource);
+                MarkBad(result, Column::Timestamp);
+            } else if (stampOffset) {
+                v.hoursToGmt = 0.0 - *stampOffset;
+            } else if (layout_.offsetSource.empty()) {
+                AppendItem(result.note,
+                           "the timestamp has no offset, and no column or option gives one");
+                MarkBad(result, Column::Timestamp);
+            }
         }
     } catch (const convert::EOverflow& overflow) {
         AppendItem(result.note, overflow.what());
         result.status = RowResult::Status::Bad;
         return;
     }
-    if (!good) {
+    if (result.badColumns != 0) {
         result.status = RowResult::Status::Bad;
         return;
     }
 
     result.solution = convert::SolveReading(v, result.altitude);
     result.status = RowResult::Status::Reduced;
+    if (!zoneNote_.empty()) {
+        AppendItem(result.note, zoneNote_);
+    }
     AppendWarnings(v, result.altitude, result.note);
+}
+
+void RowReducer::ZoneOffset(const std::string& zoneName, bool dateAndTimeRead,
+                            convert::ReadingValues& v, RowResult& result) {
+    const ZoneLookup& lookup = zones_.Find(zoneName);
+    if (!lookup.zone) {
+        AppendBad(result.note, Column::TimeZone, zoneName);
+        result.note += ": ";
+        result.note += lookup.problem;
+        MarkBad(result, Column::TimeZone);
+        return;
+    }
+    if (dateAndTimeRead) {
+        const LocalOffset offset = zones_.OffsetAt({v.year, v.month, v.day}, v.clock);
+        v.hoursToGmt = 0.0 - offset.utcOffsetHours;
+        zoneNote_ = ChangeNote(offset);
+    }
 }
 
 void RowReducer::AppendWarnings(const convert::ReadingValues& v, double altitude,
@@ -193,9 +238,9 @@ void RowReducer::AppendWarnings(const convert::ReadingValues& v, double altitude
     if (altitude < 0.0) {
         AppendItem(note, "Sun below the horizon");
     } else if (altitude > settings_.highSunDegrees) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Sun above %g degrees: the time moves the azimuth most",
-                      settings_.highSunDegrees);
+        std::string text = "Sun above ";
+        AppendShortest(text, settings_.highSunDegrees, settings_.forms.decimalSeparator);
+        text += " degrees: the time moves the azimuth most";
         AppendItem(note, text);
     }
     if (!(v.shadowAngle >= 0.0 && v.shadowAngle <= 360.0)) {
@@ -212,6 +257,33 @@ void RowReducer::AppendWarnings(const convert::ReadingValues& v, double altitude
     if (day < kFirstCheckedDay || day > kLastCheckedDay) {
         AppendItem(note, "date outside 1900 to 2100, where the solar series is unchecked");
     }
+}
+
+std::string AcceptedForms(Column column, const TextForms& forms) {
+    const std::string point = forms.decimalSeparator;
+    const std::string date =
+        "2001-06-21" + (forms.dateFormat ? " or " + forms.dateFormat->Example() : std::string());
+    switch (column) {
+    case Column::Longitude:
+        return "longitudes are degrees east of Greenwich, e.g. 237" + point + "8 or -122" + point + "2";
+    case Column::Latitude: return "latitudes are degrees, north positive, e.g. 37" + point + "45";
+    case Column::ShadowAngle: return "shadow angles are degrees, e.g. 45 or 300" + point + "5";
+    case Column::Time: return "times are written 10.30.0, 10:30, 10:30:00 or 10:30:00 AM";
+    case Column::Year:
+    case Column::Month:
+    case Column::Day: return "years, months and days are whole numbers, e.g. 2001, 6 and 21";
+    case Column::Date: return "dates are written " + date + "; --date-format sets another order";
+    case Column::HoursToGmt: return "hours to GMT are whole hours added to the clock to give GMT, e.g. 7";
+    case Column::UtcOffset:
+        return "offsets from UTC are written -07:00, +5:30, -7, 5" + point + "5, UTC+2 or Z";
+    case Column::Timestamp:
+        return "timestamps are written 2001-06-21T10:30:00-07:00, 2001-06-21 10:30:00 or a date (" +
+               date + ") and a time (10:30 AM), with an offset or one given by a column or option";
+    case Column::TimeZone:
+        return "time zones are named as in the system's database, e.g. Europe/Berlin or America/Los_Angeles";
+    case Column::Series: break;
+    }
+    return {};
 }
 
 void AppendUtc(std::string& out, double julianDate) {

@@ -8,13 +8,15 @@
 #include "series/CsvReader.h"
 #include "series/Layout.h"
 #include "series/NumberText.h"
+#include "series/TimeZones.h"
 
+#include <cstdint>
 #include <string>
 
 namespace series {
 
 struct ReductionSettings {
-    convert::FormatSettings format;  // decimal separator and designators
+    TextForms forms;                 // decimal separator, designators, date format
     double highSunDegrees = 70.0;    // warn above this altitude
 };
 
@@ -29,6 +31,9 @@ struct RowResult {
     convert::ReadingSolution solution;
     double altitude = 0;  // degrees, geometric
     std::string note;     // items separated by "; "
+    std::uint32_t badColumns = 0;  // bit (1 << column) for each column that did not convert
+
+    bool IsBad(Column c) const { return (badColumns >> static_cast<int>(c)) & 1u; }
 };
 
 class RowReducer {
@@ -45,11 +50,23 @@ public:
 private:
     QStringView Utf16(const std::string& field);
 
+    // The offset of the reading in the named zone (of --time-zone or the
+    // time_zone column); a bad name is noted as a bad column. The offset
+    // needs the date and time read.
+    void ZoneOffset(const std::string& zoneName, bool dateAndTimeRead, convert::ReadingValues& v,
+                    RowResult& result);
+
     Layout layout_;
     ReductionSettings settings_;
+    ZoneCache zones_;
+    std::string zoneNote_;  // a skipped or repeated local time, for the note
     std::u16string scratch_;
     QString wide_;
 };
+
+// The forms a column takes, as said after its first bad value: "times are
+// written 10.30.0, 10:30, 10:30:00 or 10:30:00 AM".
+std::string AcceptedForms(Column column, const TextForms& forms);
 
 // Appends the Julian date as a UTC moment rounded to the second:
 // YYYY-MM-DDTHH:MM:SSZ. Nothing for a date beyond any calendar (not finite,

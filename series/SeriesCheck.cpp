@@ -36,13 +36,16 @@ void SeriesCollector::Begin(const std::string& file, const std::string& name) {
     report_.name = name;
 }
 
-void SeriesCollector::Add(std::int64_t line, const RowResult& result, std::string_view heldRow) {
+void SeriesCollector::Add(std::int64_t line, const RowResult& result, std::string_view head,
+                          std::string_view tail) {
     if (report_.readings == 0) {
         report_.firstLine = line;
     }
     report_.lastLine = line;
     ++report_.readings;
-    rows_.append(heldRow);
+    rows_.append(head);
+    headEnds_.push_back(rows_.size());
+    rows_.append(tail);
     rowEnds_.push_back(rows_.size());
     notes_.push_back(result.note);
     if (result.status != RowResult::Status::Reduced) {

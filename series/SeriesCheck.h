@@ -60,12 +60,13 @@ public:
     bool Empty() const { return report_.readings == 0; }
     void Begin(const std::string& file, const std::string& name);
 
-    // Adds a record and its output row: held is its fields and answers
-    // without the note, delimiters between; the note comes apart.
-    void Add(std::int64_t line, const RowResult& result, std::string_view heldRow);
+    // Adds a record and its output row: head is its fields and answers
+    // before the note, delimiters between, and tail those after it (mostly
+    // none); the note comes apart.
+    void Add(std::int64_t line, const RowResult& result, std::string_view head, std::string_view tail);
 
-    // The series checked; the held rows go to writeRow(fields, note), each
-    // rejected reading's note with the rejection added.
+    // The series checked; the held rows go to writeRow(head, note, tail),
+    // each rejected reading's note with the rejection added.
     template <typename WriteRow>
     SeriesReport Finish(const RejectionRule& rule, OffsetSource offset,
                         const convert::FormatSettings& format, WriteRow writeRow);
@@ -78,6 +79,7 @@ private:
     SeriesReport report_;
     std::string rows_;                 // held rows, one after another
     std::vector<std::size_t> rowEnds_;  // where each ends in rows_
+    std::vector<std::size_t> headEnds_;  // where the head of each ends in rows_
     std::vector<std::string> notes_;
     std::vector<int> pointOfRow_;      // index into points, or -1 when not reduced
 };
@@ -91,12 +93,15 @@ SeriesReport SeriesCollector::Finish(const RejectionRule& rule, OffsetSource off
     const std::string separator = format.decimalSeparator.toStdString();
     Check(rule, offset, separator);
     std::size_t start = 0;
+    const std::string_view rows = rows_;
     for (std::size_t i = 0; i < rowEnds_.size(); ++i) {
-        writeRow(std::string_view(rows_).substr(start, rowEnds_[i] - start), NoteOf(i, separator));
+        writeRow(rows.substr(start, headEnds_[i] - start), NoteOf(i, separator),
+                 rows.substr(headEnds_[i], rowEnds_[i] - headEnds_[i]));
         start = rowEnds_[i];
     }
     rows_.clear();
     rowEnds_.clear();
+    headEnds_.clear();
     notes_.clear();
     pointOfRow_.clear();
     SeriesReport report = std::move(report_);

@@ -4,6 +4,7 @@
 #include "convert/FormatSettings.h"
 #include "series/CsvReader.h"
 #include "series/CsvWriter.h"
+#include "series/Delimiter.h"
 #include "series/RowReduction.h"
 #include "series/SeriesCheck.h"
 #include "series/SeriesPlot.h"
@@ -46,10 +47,10 @@ QLocale LocaleNamed(const std::optional<std::string>& name) {
     return locale;
 }
 
-char DelimiterFor(const std::optional<std::string>& option, const convert::FormatSettings& format) {
+// The delimiter of --delimiter, or none when the header decides.
+std::optional<char> DelimiterOption(const std::optional<std::string>& option) {
     if (!option) {
-        // Spreadsheets write ";" where the decimal separator is a comma.
-        return format.decimalSeparator == QLatin1String(",") ? ';' : ',';
+        return std::nullopt;
     }
     if (*option == "\\t" || *option == "\t") {
         return '\t';
@@ -61,6 +62,11 @@ char DelimiterFor(const std::optional<std::string>& option, const convert::Forma
                          d + "\"");
     }
     return d[0];
+}
+
+// Spreadsheets write ";" where the decimal separator is a comma.
+char CustomaryDelimiter(const convert::FormatSettings& format) {
+    return format.decimalSeparator == QLatin1String(",") ? ';' : ',';
 }
 
 struct Input {
@@ -123,8 +129,9 @@ private:
     bool shown_ = false;
 };
 
-void OpenInputs(const RunOptions& options, const RunStreams& streams, char delimiter,
-                std::vector<std::unique_ptr<Input>>& inputs) {
+// Opens every input; each file's delimiter is the option's or its header's.
+void OpenInputs(const RunOptions& options, const RunStreams& streams, std::optional<char> delimiter,
+                char customary, std::vector<std::unique_ptr<Input>>& inputs) {
     std::vector<std::string> names = options.inputs;
     if (names.empty()) {
         names.emplace_back("-");
@@ -147,7 +154,10 @@ void OpenInputs(const RunOptions& options, const RunStreams& streams, char delim
             }
             input->owned = true;
         }
-        input->reader = std::make_unique<CsvReader>(input->file, delimiter);
+        input->reader = std::make_unique<CsvReader>(input->file, delimiter.value_or(customary));
+        if (!delimiter) {
+            input->reader->SetDelimiter(ChooseDelimiter(input->reader->Start(), customary));
+        }
         inputs.push_back(std::move(input));
     }
 }
@@ -197,9 +207,26 @@ void CheckRunOptions(const RunOptions& options) {
     }
 }
 
+// A header that ran to the end of the file through line ends of another
+// kind (NEL, U+2028, U+2029, vertical tab, form feed): nothing can be read.
+bool HoldsOtherLineEnds(const std::vector<std::string>& header) {
+    for (const std::string& field : header) {
+        if (field.find("\xC2\x85") != std::string::npos || field.find("\xE2\x80\xA8") != std::string::npos ||
+            field.find("\xE2\x80\xA9") != std::string::npos || field.find_first_of("\v\f") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ReadHeaders(std::vector<std::unique_ptr<Input>>& inputs) {
     CsvRecord header;
     for (auto& input : inputs) {
+        const std::string_view start = input->reader->Start();
+        if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
+            start.find('\0') != std::string_view::npos) {
+            throw FileError(input->name + ": UTF-16 or binary, not text: save it as CSV in UTF-8");
+        }
         if (!input->reader->Next(header)) {
             if (input->reader->ReadFailed()) {
                 throw FileError(input->name + ": cannot be read");
@@ -212,14 +239,17 @@ void ReadHeaders(std::vector<std::unique_ptr<Input>>& inputs) {
         }
         input->header = header.ToVector();
         input->headerLine = header.line;
+        if (input->reader->AtEnd() && HoldsOtherLineEnds(input->header)) {
+            throw FileError(input->name + ": the header holds the whole file: its lines end in " +
+                            "something other than LF, CRLF or CR; save it with ordinary line ends");
+        }
+
         if (input->header != inputs.front()->header) {
             throw UsageError(input->name + ":" + std::to_string(header.line) +
                              ": the header differs from that of " + inputs.front()->name);
         }
     }
 }
-
-std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // Appends text as UTF-8; answers are ASCII but for the decimal separator.
 void AppendUtf8(std::string& out, const QString& text) {
@@ -234,63 +264,148 @@ void AppendUtf8(std::string& out, const QString& text) {
     }
 }
 
-// The output row of a record without its note: the record's fields as
-// they came, then azimuth, altitude, y and utc (empty when not reduced).
+// Where each output field comes from. Normally the record's fields as
+// they came, then the answers; a file reduced before has the answer
+// columns already, and they are replaced where they stand.
+struct OutputPlan {
+    static constexpr int kNote = 4;  // answers: azimuth, altitude, y, utc, note
+    std::vector<int> fieldSources;          // an input field (>= 0) or answer k (-1 - k)
+    bool appended = true;            // the input's fields in order, then every answer
+
+    static OutputPlan Of(const std::vector<std::string>& header) {
+        OutputPlan plan;
+        bool present[5] = {false, false, false, false, false};
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            int slot = static_cast<int>(i);
+            const std::string key = MatchKey(header[i]);
+            for (int k = 0; k < 5; ++k) {
+                if (!present[k] && key == kAnswerColumns[k]) {
+                    present[k] = true;
+                    plan.appended = false;
+                    slot = -1 - k;
+                }
+            }
+            plan.fieldSources.push_back(slot);
+        }
+        for (int k = 0; k < 5; ++k) {
+            if (!present[k]) {
+                plan.fieldSources.push_back(-1 - k);
+            }
+        }
+        return plan;
+    }
+
+    std::vector<std::string> Header(const std::vector<std::string>& input) const {
+        std::vector<std::string> names;
+        for (const int slot : fieldSources) {
+            names.emplace_back(slot >= 0 ? std::string_view(input[static_cast<std::size_t>(slot)])
+                                         : kAnswerColumns[-1 - slot]);
+        }
+        return names;
+    }
+};
+
+// The output row of a record in two parts around its note (which the
+// checks may add to): the head, every field before the note, and the tail,
+// every field after it (none unless a file reduced before has them).
 class RowComposer {
 public:
-    RowComposer(const Layout& layout, const ReductionSettings& settings, char delimiter)
-        : fieldCount_(layout.fieldCount),
+    RowComposer(const OutputPlan& plan, const Layout& layout, const ReductionSettings& settings,
+                char delimiter)
+        : plan_(plan),
+          fieldCount_(layout.fieldCount),
           settings_(settings),
-          separator_(Utf8(settings.format.decimalSeparator)),
+          separator_(settings.forms.decimalSeparator),
           delimiter_(delimiter),
           // Numbers and the moment are plain unless the delimiter is among
           // their characters (say "," with a comma separator).
           plainAnswers_((delimiter == ',' || delimiter == ';' || delimiter == '\t' ||
                          delimiter == '|' || delimiter == ' ') &&
-                        separator_.find(delimiter) == std::string::npos) {}
+                        separator_.find(delimiter) == std::string::npos) {
+        for (std::size_t i = 0; i < plan.fieldSources.size(); ++i) {
+            if (plan.fieldSources[i] == -1 - OutputPlan::kNote) {
+                noteAt_ = i;
+            }
+        }
+    }
+
+    // The delimiter of the file being read: its plain lines are copied
+    // as they stand when it is the output's.
+    void SetInputDelimiter(char delimiter) { copyPlainLines_ = delimiter == delimiter_; }
 
     void Append(std::string& out, const CsvRecord& record, const RowResult& result) {
-        if (record.plain && record.size() == fieldCount_) {
+        if (!plan_.appended) {
+            AppendSlots(out, 0, noteAt_, record, result);
+            return;
+        }
+        if (copyPlainLines_ && record.plain && record.size() == fieldCount_) {
             out += record.plainText;
         } else {
             for (std::size_t i = 0; i < fieldCount_; ++i) {
                 if (i > 0) {
                     out.push_back(delimiter_);
                 }
-                AppendCsvField(out, i < record.size() ? std::string_view(record[i]) : std::string_view(),
-                               delimiter_);
+                AppendField(out, record, i);
             }
         }
         if (result.status != RowResult::Status::Reduced) {
             out.append(4, delimiter_);
             return;
         }
-        AnswerField(out, [&](std::string& o) { AppendFixed3(o, result.solution.azimuth, separator_); });
-        AnswerField(out, [&](std::string& o) { AppendFixed3(o, result.altitude, separator_); });
-        AnswerField(out, [&](std::string& o) {
-            AppendUtf8(o, convert::AnswerText(result.solution.yAngle, settings_.format));
-        });
-        AnswerField(out, [&](std::string& o) { AppendUtc(o, result.solution.julianDate); });
+        for (int k = 0; k < 4; ++k) {
+            out.push_back(delimiter_);
+            AppendAnswer(out, k, result);
+        }
+    }
+
+    // The fields after the note, without a delimiter before the first.
+    void AppendTail(std::string& out, const CsvRecord& record, const RowResult& result) {
+        AppendSlots(out, noteAt_ + 1, plan_.fieldSources.size(), record, result);
     }
 
 private:
-    template <typename Compose>
-    void AnswerField(std::string& out, Compose compose) {
-        out.push_back(delimiter_);
-        if (plainAnswers_) {
-            compose(out);
-        } else {
-            number_.clear();
-            compose(number_);
+    void AppendSlots(std::string& out, std::size_t from, std::size_t to, const CsvRecord& record,
+                     const RowResult& result) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (i > from) {
+                out.push_back(delimiter_);
+            }
+            const int slot = plan_.fieldSources[i];
+            if (slot >= 0) {
+                AppendField(out, record, static_cast<std::size_t>(slot));
+            } else if (result.status == RowResult::Status::Reduced) {
+                AppendAnswer(out, -1 - slot, result);
+            }
+        }
+    }
+
+    void AppendField(std::string& out, const CsvRecord& record, std::size_t i) {
+        AppendCsvField(out, i < record.size() ? std::string_view(record[i]) : std::string_view(), delimiter_);
+    }
+
+    // Answer k (0 azimuth, 1 altitude, 2 y, 3 utc) of a reduced reading.
+    void AppendAnswer(std::string& out, int k, const RowResult& result) {
+        std::string& to = plainAnswers_ ? out : number_;
+        number_.clear();
+        switch (k) {
+        case 0: AppendFixed3(to, result.solution.azimuth, separator_); break;
+        case 1: AppendFixed3(to, result.altitude, separator_); break;
+        case 2: AppendUtf8(to, convert::AnswerText(result.solution.yAngle, settings_.forms.format)); break;
+        default: AppendUtc(to, result.solution.julianDate); break;
+        }
+        if (!plainAnswers_) {
             AppendCsvField(out, number_, delimiter_);
         }
     }
 
+    const OutputPlan& plan_;
     std::size_t fieldCount_;
     const ReductionSettings& settings_;
     std::string separator_;
     char delimiter_;
     bool plainAnswers_;
+    bool copyPlainLines_ = true;
+    std::size_t noteAt_ = 0;
     std::string number_;
 };
 
@@ -314,7 +429,7 @@ public:
         : options_(options),
           layout_(layout),
           settings_(settings),
-          separator_(Utf8(settings.format.decimalSeparator)),
+          separator_(settings.forms.decimalSeparator),
           offset_(OffsetSourceOf(layout, options.quantities)),
           splitter_(layout),
           progress_(progress),
@@ -330,7 +445,7 @@ public:
     // Holds the record's row; a record of another series first ends the
     // one in progress.
     void Add(const Input& input, const CsvRecord& record, const RowResult& result,
-             std::string_view heldRow, CsvWriter& writer) {
+             std::string_view head, std::string_view tail, CsvWriter& writer) {
         if (splitter_.Starts(record, result)) {
             EndSeries(writer);
         }
@@ -341,7 +456,7 @@ public:
                                                : std::to_string(number_ + 1));
             ++number_;
         }
-        collector_.Add(record.line, result, heldRow);
+        collector_.Add(record.line, result, head, tail);
     }
 
     // Writes the series in progress, if any: its rows, a message for each
@@ -352,10 +467,13 @@ public:
         }
         progress_.Clear();
         const SeriesReport report =
-            collector_.Finish(options_.rejection, offset_, settings_.format,
-                              [&](std::string_view row, const std::string& note) {
-                                  writer.Raw(row);
+            collector_.Finish(options_.rejection, offset_, settings_.forms.format,
+                              [&](std::string_view head, const std::string& note, std::string_view tail) {
+                                  writer.Raw(head);
                                   writer.Field(note);
+                                  if (!tail.empty()) {
+                                      writer.Raw(tail);
+                                  }
                                   writer.EndRecord();
                               });
         if (options_.showSummary) {
@@ -411,38 +529,94 @@ private:
     std::FILE* err_;
 };
 
+// The bad readings of a file said on standard error: the first
+// kMaxBadLines, then a count of the rest; the first bad value of each column
+// followed once by the forms that column takes.
+class BadReadingMessages {
+public:
+    static constexpr std::int64_t kMaxBadLines = 20;
+
+    BadReadingMessages(std::FILE* err, const TextForms& forms) : err_(err), forms_(forms) {}
+
+    void StartFile(const std::string& name) {
+        name_ = name;
+        said_ = 0;
+        unsaid_ = 0;
+        hinted_ = 0;
+    }
+
+    void Say(const CsvRecord& record, const RowResult& result) {
+        if (said_ == kMaxBadLines) {
+            ++unsaid_;
+            return;
+        }
+        ++said_;
+        std::fprintf(err_, "%s:%lld: %s\n", name_.c_str(), static_cast<long long>(record.line),
+                     result.note.c_str());
+        for (int c = 0; c < kColumnCount; ++c) {
+            const std::uint32_t bit = 1u << c;
+            if ((result.badColumns & bit) != 0 && (hinted_ & bit) == 0) {
+                hinted_ |= bit;
+                std::fprintf(err_, "%s:%lld: %s\n", name_.c_str(), static_cast<long long>(record.line),
+                             AcceptedForms(static_cast<Column>(c), forms_).c_str());
+            }
+        }
+    }
+
+    void EndFile() {
+        if (unsaid_ > 0) {
+            std::fprintf(err_, "%s: %lld more reading%s not reduced, each named in the note column\n",
+                         name_.c_str(), static_cast<long long>(unsaid_), unsaid_ == 1 ? "" : "s");
+        }
+    }
+
+private:
+    std::FILE* err_;
+    const TextForms& forms_;
+    std::string name_;
+    std::int64_t said_ = 0, unsaid_ = 0;
+    std::uint32_t hinted_ = 0;  // columns whose forms were said
+};
+
 // Reads and writes every record of every input; gives the exit status.
-int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const Layout& layout,
+int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const OutputPlan& plan, const Layout& layout,
               const ReductionSettings& settings, CsvWriter& writer, Progress& progress,
               SeriesChecks* checks, std::FILE* err) {
     RowReducer reducer(layout, settings);
-    RowComposer composer(layout, settings, writer.delimiter());
+    RowComposer composer(plan, layout, settings, writer.delimiter());
+    BadReadingMessages messages(err, settings.forms);
     CsvRecord record;
     RowResult result;
-    std::string held;
+    std::string head, tail;
     bool someBad = false;
     for (auto& input : inputs) {
         progress.Start(input->name);
+        messages.StartFile(input->name);
+        composer.SetInputDelimiter(input->reader->delimiter());
         if (checks != nullptr) {
             checks->StartFile();
         }
         std::int64_t count = 0, warned = 0;
         while (input->reader->Next(record)) {
             reducer.Reduce(record, result);
+            tail.clear();
+            composer.AppendTail(tail, record, result);
             if (checks != nullptr) {
-                held.clear();
-                composer.Append(held, record, result);
-                checks->Add(*input, record, result, held, writer);
+                head.clear();
+                composer.Append(head, record, result);
+                checks->Add(*input, record, result, head, tail, writer);
             } else {
                 composer.Append(writer.BeginPlainField(), record, result);
                 writer.Field(result.note);
+                if (!tail.empty()) {
+                    writer.Raw(tail);
+                }
                 writer.EndRecord();
             }
             if (result.status != RowResult::Status::Reduced) {
                 someBad = true;
                 progress.Clear();
-                std::fprintf(err, "%s:%lld: %s\n", input->name.c_str(),
-                             static_cast<long long>(record.line), result.note.c_str());
+                messages.Say(record, result);
             } else if (!result.note.empty()) {
                 ++warned;
             }
@@ -452,6 +626,7 @@ int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const Layout& layout,
             checks->EndSeries(writer);  // a series ends with its file
         }
         progress.Clear();
+        messages.EndFile();
         // Warnings stay in the note column; a night of logged readings would
         // bury the errors under them here.
         if (warned > 0) {
@@ -469,6 +644,25 @@ int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const Layout& layout,
     return someBad ? 1 : 0;
 }
 
+// The forms of a run: the locale's numbers and designators, and the date
+// format of --date-format or the locale's short date.
+TextForms FormsOf(const RunOptions& options, const QLocale& locale) {
+    TextForms forms;
+    forms.format = convert::FormatSettingsFromLocale(locale);
+    forms.decimalSeparator = forms.format.decimalSeparator.toStdString();
+    if (options.dateFormat) {
+        forms.dateFormat = NumericDateFormat::FromQtFormat(*options.dateFormat);
+        if (!forms.dateFormat) {
+            throw UsageError("--date-format \"" + *options.dateFormat +
+                             "\": give day, month and year as numbers, each once, in Qt's letters "
+                             "(d or dd, M or MM, yy or yyyy), e.g. dd/MM/yyyy");
+        }
+    } else {
+        forms.dateFormat = NumericDateFormat::OfLocale(locale);
+    }
+    return forms;
+}
+
 }  // namespace
 
 int RunSeries(const RunOptions& options, const RunStreams& streams) {
@@ -476,14 +670,16 @@ int RunSeries(const RunOptions& options, const RunStreams& streams) {
     std::FILE* outFile = nullptr;
     try {
         ReductionSettings settings;
-        settings.format = convert::FormatSettingsFromLocale(LocaleNamed(options.localeName));
+        settings.forms = FormsOf(options, LocaleNamed(options.localeName));
         settings.highSunDegrees = options.highSunDegrees;
-        const char delimiter = DelimiterFor(options.delimiter, settings.format);
+        const std::optional<char> delimiterOption = DelimiterOption(options.delimiter);
 
-        OpenInputs(options, streams, delimiter, inputs);
+        OpenInputs(options, streams, delimiterOption, CustomaryDelimiter(settings.forms.format), inputs);
         ReadHeaders(inputs);
+        const char delimiter = inputs.front()->reader->delimiter();
         const Layout layout =
-            MakeLayout(inputs.front()->header, options.quantities, settings.format);
+            MakeLayout(inputs.front()->header, options.quantities, settings.forms, delimiter);
+        const OutputPlan plan = OutputPlan::Of(inputs.front()->header);
 
         CheckRunOptions(options);
         outFile = streams.out;
@@ -513,10 +709,7 @@ int RunSeries(const RunOptions& options, const RunStreams& streams) {
         int status = 0;
         {
             CsvWriter writer(outFile, delimiter);
-            for (const std::string& name : inputs.front()->header) {
-                writer.Field(name);
-            }
-            for (const std::string_view name : kAnswerColumns) {
+            for (const std::string& name : plan.Header(inputs.front()->header)) {
                 writer.Field(name);
             }
             writer.EndRecord();
@@ -526,7 +719,7 @@ int RunSeries(const RunOptions& options, const RunStreams& streams) {
                 checks.emplace(options, layout, settings, summaryFile.get(), delimiter, progress,
                                streams.err);
             }
-            status = ReduceAll(inputs, layout, settings, writer, progress,
+            status = ReduceAll(inputs, plan, layout, settings, writer, progress,
                                checks ? &*checks : nullptr, streams.err);
             if (!writer.Flush()) {
                 throw FileError((options.output ? *options.output : std::string("standard output")) +

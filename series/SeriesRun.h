@@ -17,7 +17,8 @@ struct RunOptions {
     std::optional<std::string> output;      // a file instead of standard output
     QuantityOptions quantities;
     std::optional<std::string> localeName;  // instead of the environment's locale
-    std::optional<std::string> delimiter;   // one character; "\t" for a tab
+    std::optional<std::string> delimiter;   // one character; "\t" for a tab; none: the header decides
+    std::optional<std::string> dateFormat;  // Qt's letters, instead of the locale's short date
     double highSunDegrees = 70.0;
     bool showProgress = false;              // a line on standard error for long files
 

@@ -52,11 +52,34 @@ TEST(CsvReader, TakesCrlfAndAByteOrderMarkAndSkipsBlankLines) {
     EXPECT_EQ(r[3].line, 8);
 }
 
-TEST(CsvReader, KeepsALineOfAnEmptyQuotedFieldAndALoneCarriageReturn) {
+TEST(CsvReader, KeepsALineOfAnEmptyQuotedFieldAndEndsALineAtALoneCarriageReturn) {
     const auto r = ReadAll("\"\"\na\rb,c\n");
-    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].fields, (Fields{""}));
-    EXPECT_EQ(r[1].fields, (Fields{"a\rb", "c"}));
+    EXPECT_EQ(r[1].fields, (Fields{"a"}));
+    EXPECT_EQ(r[2].fields, (Fields{"b", "c"}));
+    EXPECT_EQ(r[2].line, 3);
+}
+
+// Old spreadsheet exports end their lines in CR alone; a quoted CR stays.
+TEST(CsvReader, ReadsAFileOfCarriageReturnLineEnds) {
+    const auto r = ReadAll("h1,h2\r1,2\r\r3,\"4\r5\"\r6,7");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[1].fields, (Fields{"1", "2"}));
+    EXPECT_EQ(r[1].line, 2);
+    EXPECT_EQ(r[2].fields, (Fields{"3", "4\r5"}));
+    EXPECT_EQ(r[2].line, 4);
+    EXPECT_EQ(r[3].fields, (Fields{"6", "7"}));
+    EXPECT_EQ(r[3].line, 6);
+}
+
+// Spreadsheets leave ",,,," below the data: no readings there.
+TEST(CsvReader, SkipsRecordsOfEmptyFieldsAlone) {
+    const auto r = ReadAll("a,b,c\n,,\n1,,3\n , ,\t\n\"\",,\n,,\r\n");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[1].fields, (Fields{"1", "", "3"}));
+    EXPECT_EQ(r[2].fields, (Fields{"", "", ""}));  // a quoted field is written on purpose
+    EXPECT_EQ(r[2].line, 5);
 }
 
 TEST(CsvReader, MarksAQuoteLeftOpenAtTheEnd) {

@@ -53,7 +53,7 @@ const ParityRow kParityRows[] = {
     {{" -0.25 ", ".5", "5.", "$7DA", "x6", "0x15", "7.30pm", "-12"}},
     {{"1E+3", "2.5e-1", "1e", "007", "+6", "21", "am 9", "$FFFFFFFF"}},
     {{"237.8", "37.45", "359.96", "2001", "13", "0", "12.30.15", "7"}},
-    {{"abc", "37.45", "45", "2001 ", "6", "21", "12:30", "7"}},
+    {{"abc", "37.45", "45", "2001 ", "6", "21", "12h30", "7"}},
     {{"", "+", "e5", "1 e5", "5.5", "-", "24.0.0", "2147483648"}},
     {{"237.8", "37.45", "45", "2001", "6", "21", "12.30.", "5.5"}},
     {{"237.8", "1e400", "x", "2001", "6", "21", "10.30.0", "7"}},  // overflow ends the reading
@@ -254,7 +254,7 @@ TEST(SeriesRun, GivesMalformedRecordsTheirOwnRecordAndGoesOn) {
         "4,45,\"10.30.0\n",
         [] {
             series::RunOptions o = InLocale("C");
-            o.quantities = {"237.8", "37.45", "2001-06-21", "7", std::nullopt};
+            o.quantities = {"237.8", "37.45", "2001-06-21", "7", std::nullopt, std::nullopt, {}};
             return o;
         }());
     EXPECT_EQ(run.status, 1);
@@ -277,6 +277,7 @@ TEST(SeriesRun, RefusesToStartOnABadHeaderOrOptions) {
         const char* input;
         series::QuantityOptions quantities;
         const char* message;
+        int lines = 2;  // the message and the hint to try --help
     };
     const series::QuantityOptions none;
     series::QuantityOptions lon;
@@ -296,22 +297,29 @@ TEST(SeriesRun, RefusesToStartOnABadHeaderOrOptions) {
     const Row rows[] = {
         {"an empty file", "", none, "<stdin>: empty: no header row"},
         {"no shadow angle", "longitude,latitude,year,month,day,time,hours_to_gmt\n", none,
-         "missing the shadow angle"},
+         "missing the shadow angle: no column or option gives it\n"
+         "  the header has 7 fields: \"longitude\", \"latitude\", \"year\", \"month\", \"day\", \"time\", "
+         "\"hours_to_gmt\"\n"
+         "  the shadow angle comes from a column shadow_angle or shadow\n"
+         "  a column of any other name is taken with --column QUANTITY=HEADER\n",
+         5},
         {"a column and an option", full, lon,
-         "the longitude is given twice: by the longitude column and by --longitude"},
+         "the longitude is given twice: by the column \"longitude\" and by --longitude"},
         {"date and year", "longitude,latitude,shadow_angle,year,month,day,date,time,hours_to_gmt\n",
-         none, "the date is given twice: by the year, month and day columns and by the date column"},
+         none, "the date is given twice: by the year, month and day columns and by the column \"date\""},
         {"the date columns and --date", full, date, "the date is given twice"},
         {"hours_to_gmt and utc_offset", "longitude,latitude,shadow_angle,date,time,hours_to_gmt,utc_offset\n",
-         none, "the offset from GMT is given twice: by the hours_to_gmt column and by the utc_offset column"},
+         none, "the offset from GMT is given twice: by the column \"hours_to_gmt\" and by the column "
+         "\"utc_offset\""},
         {"timestamp and time", "longitude,latitude,shadow_angle,timestamp,time\n", none,
-         "the time is given twice: by the time column and by the timestamp column"},
+         "the time is given twice: by the column \"time\" and by the column \"timestamp\""},
         {"two offset options", "longitude,latitude,shadow_angle,date,time\n", bothOffsets,
          "the offset from GMT is given twice: by --hours-to-gmt and by --utc-offset"},
         {"year without day", "longitude,latitude,shadow_angle,year,month,time,hours_to_gmt\n", none,
          "missing the day column"},
         {"a column twice", "longitude,Longitude,latitude\n", none,
-         "the longitude column is given twice: fields 1 and 2 of the header"},
+         "the longitude is given twice: by the column \"longitude\" (field 1) and by the column "
+         "\"Longitude\" (field 2)"},
         {"an option that does not convert", "latitude,shadow_angle,date,time,hours_to_gmt\n",
          badLongitude, "--longitude: not a valid value: \"237,8\""},
         {"an option that overflows", "longitude,shadow_angle,date,time,hours_to_gmt\n", overflow,
@@ -334,7 +342,7 @@ TEST(SeriesRun, RefusesToStartOnABadHeaderOrOptions) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");  // a usage error writes no record, not even the header
         EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;  // one line, and the hint
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), r.lines) << run.err;
     }
 }
 
@@ -403,7 +411,8 @@ TEST_F(SeriesFiles, ReadsSeveralFilesUnderOneHeader) {
     const SeriesOutput run = RunSeriesOn("", options);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, options.inputs[1] + ":3: bad time \"x\"\n");
+    EXPECT_EQ(run.err, options.inputs[1] + ":3: bad time \"x\"\n" + options.inputs[1] +
+                           ":3: times are written 10.30.0, 10:30, 10:30:00 or 10:30:00 AM\n");
     const auto lines = Lines(Slurp(*options.output));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(Split(lines[1], ',').at(10), "55.6");

@@ -1,0 +1,225 @@
+#include "series/DateForms.h"
+
+#include <QLocale>
+#include <QString>
+
+namespace series {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Text without the bidirectional marks some locales put in their formats
+// (U+200E, U+200F, U+061C) and spreadsheets leave out.
+std::string WithoutBidiMarks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("\xE2\x80\x8E") || rest.starts_with("\xE2\x80\x8F")) {
+            i += 2;
+        } else if (rest.starts_with("\xD8\x9C")) {
+            i += 1;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+// One to maxDigits digits at the front of text, taken off it.
+std::optional<int> TakeNumber(std::string_view& text, std::size_t maxDigits) {
+    std::size_t n = 0;
+    int value = 0;
+    while (n < text.size() && IsDigit(text[n])) {
+        if (n == maxDigits) {
+            return std::nullopt;
+        }
+        value = value * 10 + (text[n] - '0');
+        ++n;
+    }
+    if (n == 0) {
+        return std::nullopt;
+    }
+    text.remove_prefix(n);
+    return value;
+}
+
+// Literal text of a format at the front of text, taken off it: a blank
+// matches any number of blanks, none included.
+bool TakeLiteral(std::string_view& text, std::string_view literal) {
+    for (const char c : literal) {
+        if (c == ' ') {
+            while (!text.empty() && text.front() == ' ') {
+                text.remove_prefix(1);
+            }
+        } else if (!text.empty() && text.front() == c) {
+            text.remove_prefix(1);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsRealDate(int year, int month, int day) {
+    if (month < 1 || month > 12 || day < 1) {
+        return false;
+    }
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= (month == 2 && leap ? 29 : kDays[month - 1]);
+}
+
+std::optional<CalendarDate> ReadIsoDate(std::string_view text) {
+    text = Trimmed(text);
+    if (text.size() < 8 || !IsDigit(text[0]) || !IsDigit(text[1]) || !IsDigit(text[2]) ||
+        !IsDigit(text[3]) || text[4] != '-') {
+        return std::nullopt;
+    }
+    CalendarDate date;
+    date.year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
+    text.remove_prefix(5);
+    const auto month = TakeNumber(text, 2);
+    if (!month || text.empty() || text.front() != '-') {
+        return std::nullopt;
+    }
+    text.remove_prefix(1);
+    const auto day = TakeNumber(text, 2);
+    if (!day || !text.empty() || !IsRealDate(date.year, *month, *day)) {
+        return std::nullopt;
+    }
+    date.month = *month;
+    date.day = *day;
+    return date;
+}
+
+std::optional<NumericDateFormat> NumericDateFormat::FromQtFormat(std::string_view format) {
+    NumericDateFormat result;
+    bool seen[3] = {false, false, false};
+    std::string literal;
+    const auto endLiteral = [&] {
+        if (!literal.empty()) {
+            result.tokens_.push_back({Part::Text, literal});
+            literal.clear();
+        }
+    };
+    for (std::size_t i = 0; i < format.size();) {
+        const char c = format[i];
+        if (c == '\'') {
+            // Quoted text; '' is a quote.
+            const std::size_t close = format.find('\'', i + 1);
+            if (close == std::string_view::npos) {
+                return std::nullopt;
+            }
+            literal += close == i + 1 ? std::string("'") : std::string(format.substr(i + 1, close - i - 1));
+            i = close + 1;
+            continue;
+        }
+        if (!IsAsciiLetter(c)) {
+            literal.push_back(c);
+            ++i;
+            continue;
+        }
+        std::size_t run = 1;
+        while (i + run < format.size() && format[i + run] == c) {
+            ++run;
+        }
+        Part part;
+        if (c == 'd' && run <= 2) {
+            part = Part::Day;
+        } else if (c == 'M' && run <= 2) {
+            part = Part::Month;
+        } else if (c == 'y' && (run == 2 || run == 4)) {
+            part = Part::Year;
+        } else {
+            return std::nullopt;  // names, or letters that are no date part
+        }
+        bool& once = seen[static_cast<int>(part)];
+        if (once) {
+            return std::nullopt;
+        }
+        once = true;
+        endLiteral();
+        result.tokens_.push_back({part, {}});
+        i += run;
+    }
+    endLiteral();
+    if (!seen[0] || !seen[1] || !seen[2]) {
+        return std::nullopt;
+    }
+    for (Token& token : result.tokens_) {
+        token.text = WithoutBidiMarks(token.text);
+    }
+    return result;
+}
+
+std::optional<NumericDateFormat> NumericDateFormat::OfLocale(const QLocale& locale) {
+    return FromQtFormat(locale.dateFormat(QLocale::ShortFormat).toStdString());
+}
+
+std::optional<CalendarDate> NumericDateFormat::Read(std::string_view text) const {
+    const std::string plain = WithoutBidiMarks(Trimmed(text));
+    std::string_view rest = plain;
+    int day = 0, month = 0, year = 0;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+        const Token& token = tokens_[i];
+        switch (token.part) {
+        case Part::Text:
+            if (!TakeLiteral(rest, token.text) && !(i + 1 == tokens_.size() && rest.empty())) {
+                return std::nullopt;
+            }
+            break;
+        case Part::Day:
+        case Part::Month: {
+            const auto value = TakeNumber(rest, 2);
+            if (!value) {
+                return std::nullopt;
+            }
+            (token.part == Part::Day ? day : month) = *value;
+            break;
+        }
+        case Part::Year: {
+            const std::size_t before = rest.size();
+            const auto value = TakeNumber(rest, 4);
+            const std::size_t digits = before - rest.size();
+            if (!value || (digits != 2 && digits != 4)) {
+                return std::nullopt;
+            }
+            year = digits == 4 ? *value : (*value < 30 ? 2000 + *value : 1900 + *value);
+            break;
+        }
+        }
+    }
+    if (!rest.empty() || !IsRealDate(year, month, day)) {
+        return std::nullopt;
+    }
+    return CalendarDate{year, month, day};
+}
+
+std::string NumericDateFormat::Example() const {
+    std::string example;
+    for (const Token& token : tokens_) {
+        switch (token.part) {
+        case Part::Day: example += "DD"; break;
+        case Part::Month: example += "MM"; break;
+        case Part::Year: example += "YYYY"; break;
+        case Part::Text: example += token.text; break;
+        }
+    }
+    return example;
+}
+
+}  // namespace series
