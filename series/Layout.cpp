@@ -186,7 +186,7 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
         {"time", "time", columns({C::Time, C::Timestamp}),
          "a column time, or a column " + NamesOf(C::Timestamp)},
         {"offset from GMT", "utc_offset", offsetSources,
-         "a column hours to gmt, " + NamesOf(C::UtcOffset) + ", or " + NamesOf(C::TimeZone) +
+         "a column hours_to_gmt, " + NamesOf(C::UtcOffset) + ", or " + NamesOf(C::TimeZone) +
              "; a timestamp with its offset; or --hours-to-gmt, --utc-offset or --time-zone"},
     };
     // A timestamp may carry the offset; each reading then needs its own.

@@ -25,6 +25,7 @@ namespace {
 
 using testing_support::Lines;
 using testing_support::RunSeriesOn;
+using testing_support::Slurp;
 using testing_support::SeriesOutput;
 
 constexpr const char* kWindowHeader =
@@ -394,10 +395,6 @@ protected:
     std::string Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ + name, std::ios::binary) << text;
         return dir_ + name;
-    }
-    static std::string Slurp(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
     std::string dir_;
 };

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,12 @@ inline SeriesOutput RunSeriesOn(const std::string& input, series::RunOptions opt
     std::free(outData);
     std::free(errData);
     return result;
+}
+
+// A whole file's bytes.
+inline std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The lines of a text, without their line ends.

@@ -69,8 +69,9 @@ DMY_SHORT = ('<number:date-style style:name="Nd"><number:day number:style="long"
              '<number:month number:style="long"/><number:text>.</number:text><number:year/></number:date-style>\n')
 
 
-def time_style(seconds=True, decimals=0, am_pm=False):
-    parts = '<number:hours number:style="long"/><number:text>:</number:text><number:minutes number:style="long"/>'
+def time_style(seconds=True, decimals=0, am_pm=False, long_hours=True):
+    hours = '<number:hours number:style="long"/>' if long_hours else '<number:hours/>'
+    parts = hours + '<number:text>:</number:text><number:minutes number:style="long"/>'
     if seconds:
         parts += '<number:text>:</number:text><number:seconds number:style="long"'
         parts += f' number:decimal-places="{decimals}"/>' if decimals else '/>'
@@ -150,7 +151,7 @@ def main():
            for locale, style in LOCALE_DATES.items()},
         "fourdigit-mdy.fods": sheet(date_style("mdy", "/", True), time_style(), HEADER, plain_row()),
         "fourdigit-dmy.fods": sheet(date_style("dmy", ".", True), time_style(), HEADER, plain_row()),
-        "clock12.fods": sheet(LOCALE_DATES["en_US"], time_style(seconds=False, am_pm=True), HEADER, plain_row()),
+        "clock12.fods": sheet(LOCALE_DATES["en_US"], time_style(am_pm=True, long_hours=False), HEADER, plain_row()),
         "fractions.fods": sheet(LOCALE_DATES["de_DE"], time_style(decimals=2), HEADER, plain_row(FRACTIONS)),
         "shortyear-mdy.fods": sheet(MDY_SHORT, time_style(), HEADER, plain_row()),
         "shortyear-dmy.fods": sheet(DMY_SHORT, time_style(), HEADER, plain_row()),
