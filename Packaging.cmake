@@ -17,8 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from dpkg-shlibdeps, and:
-# the face with the widths the window's layout was drawn for.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# the face with the widths the window's layout was drawn for, and the time
+# zone database umbrant-series reads zone names from.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, tzdata")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -1,7 +1,9 @@
-// umbrant-series on a fixed header and a fuzzed body: never a crash, one
-// output record per input record, every input field carried through
-// unchanged, and a usage error never. With the series checks on, the
-// summary's series together hold every record once, in order.
+// umbrant-series on a few fixed headers (the window's columns, a
+// spreadsheet's names and forms, timestamps and zone names, a file reduced
+// before) and a fuzzed body: never a crash, one output record per input
+// record, every input field carried through unchanged, and a usage error
+// never. With the series checks on, the summary's series together hold
+// every record once, in order.
 
 #include "series/CsvReader.h"
 #include "series/SeriesRun.h"
@@ -17,9 +19,19 @@
 
 namespace {
 
-constexpr std::size_t kColumns = 9;
-const std::string kHeader =
-    "longitude,latitude,shadow_angle,year,month,day,time,hours_to_gmt,extra\n";
+struct Header {
+    const char* text;       // "," between fields
+    std::size_t columns;    // fields of the header
+    std::size_t carried;    // leading fields carried through as they are
+    std::size_t added;      // answer fields the output adds
+    bool namesDelimiter;    // --delimiter given; else the header decides
+};
+constexpr Header kHeaders[] = {
+    {"longitude,latitude,shadow_angle,year,month,day,time,hours_to_gmt,extra\n", 9, 9, 5, true},
+    {"Lon,Lat.,Shadow angle (deg),Date,Time,GMT offset,extra\n", 7, 7, 5, false},
+    {"longitude,latitude,shadow,timestamp,time_zone,extra\n", 6, 6, 5, false},
+    {"longitude,latitude,shadow_angle,date,time,utc_offset,y,note\n", 8, 6, 3, false},
+};
 
 struct Records {
     std::vector<std::vector<std::string>> fields;
@@ -56,7 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     series::RunOptions options;
     options.localeName = locales[data[0] % 3];
     const int d = data[0] / 3 % 3;
-    options.delimiter = delimiters[d];
+    const Header& form = kHeaders[data[0] / 54 % 4];
+    if (form.namesDelimiter) {
+        options.delimiter = delimiters[d];
+    }
     const char delimiter = delimiterChars[d];
     // A third of the runs check the series, half of those by a series column.
     const bool check = data[0] / 9 % 3 == 0;
@@ -65,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.summary = summaryPath;
     }
 
-    std::string header = kHeader;
-    if (check && data[0] / 27 % 2 == 0) {
+    std::string header = form.text;
+    if (check && data[0] / 27 % 2 == 0 && header.find("extra") != std::string::npos) {
         header.replace(header.find("extra"), 5, "series");
     }
     for (char& c : header) {
@@ -100,10 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 1; i < read.fields.size(); ++i) {
         const auto& in_fields = read.fields[i];
         const auto& out_fields = written.fields[i];
-        if (out_fields.size() != kColumns + 5) {
-            Fail("every output record has the header's fields and five more", body);
+        if (out_fields.size() != form.columns + form.added) {
+            Fail("every output record has the header's fields and the answers", body);
         }
-        for (std::size_t f = 0; f < kColumns && f < in_fields.size(); ++f) {
+        for (std::size_t f = 0; f < form.carried && f < in_fields.size(); ++f) {
             if (out_fields[f] != in_fields[f]) {
                 Fail("every input field carried through unchanged", body);
             }

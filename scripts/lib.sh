@@ -37,6 +37,7 @@ ensure_packages() {
 # What building Umbrant needs.
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev)
 
-# What the window needs at run time beyond the libraries it links: a face
-# with the widths its layout was drawn for (Liberation Sans).
-RUNTIME_PACKAGES=(fonts-liberation2)
+# What the programs need at run time beyond the libraries they link: a face
+# with the widths the window's layout was drawn for (Liberation Sans), and
+# the time zone database that umbrant-series reads zone names from.
+RUNTIME_PACKAGES=(fonts-liberation2 tzdata)

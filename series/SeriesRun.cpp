@@ -222,9 +222,11 @@ bool HoldsOtherLineEnds(const std::vector<std::string>& header) {
 void ReadHeaders(std::vector<std::unique_ptr<Input>>& inputs) {
     CsvRecord header;
     for (auto& input : inputs) {
+        // UTF-16 shows in a byte-order mark or in NUL bytes in the first line.
         const std::string_view start = input->reader->Start();
+        const std::string_view firstLine = start.substr(0, start.find('\n'));
         if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
-            start.find('\0') != std::string_view::npos) {
+            firstLine.find('\0') != std::string_view::npos) {
             throw FileError(input->name + ": UTF-16 or binary, not text: save it as CSV in UTF-8");
         }
         if (!input->reader->Next(header)) {

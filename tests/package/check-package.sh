@@ -33,7 +33,7 @@ outside=$(grep -vE '^\./usr/((bin|share)(/|$)|$)' <<<"$files" || true)
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-liberation2; do
+for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-liberation2 tzdata; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib"
 done
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "Umbrant developers <umbrant@example.org>" ] \
