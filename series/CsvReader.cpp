@@ -8,9 +8,15 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 17;
 
 bool IsBlank(const std::string& field) {
-    return field.find_first_not_of(" \t") == std::string::npos;
+    for (const char c : field) {
+        if (c != ' ' && c != '\t') {
+            return false;
+        }
+    }
+    return true;
 }
 
+// Whether every field is blank; most records fail at the first byte.
 bool AllBlank(const CsvRecord& record) {
     for (std::size_t i = 0; i < record.size(); ++i) {
         if (!IsBlank(record[i])) {

@@ -387,15 +387,24 @@ private:
 
     // Answer k (0 azimuth, 1 altitude, 2 y, 3 utc) of a reduced reading.
     void AppendAnswer(std::string& out, int k, const RowResult& result) {
-        std::string& to = plainAnswers_ ? out : number_;
-        number_.clear();
         switch (k) {
-        case 0: AppendFixed3(to, result.solution.azimuth, separator_); break;
-        case 1: AppendFixed3(to, result.altitude, separator_); break;
-        case 2: AppendUtf8(to, convert::AnswerText(result.solution.yAngle, settings_.forms.format)); break;
-        default: AppendUtc(to, result.solution.julianDate); break;
+        case 0: return Answer(out, [&](std::string& o) { AppendFixed3(o, result.solution.azimuth, separator_); });
+        case 1: return Answer(out, [&](std::string& o) { AppendFixed3(o, result.altitude, separator_); });
+        case 2:
+            return Answer(out, [&](std::string& o) {
+                AppendUtf8(o, convert::AnswerText(result.solution.yAngle, settings_.forms.format));
+            });
+        default: return Answer(out, [&](std::string& o) { AppendUtc(o, result.solution.julianDate); });
         }
-        if (!plainAnswers_) {
+    }
+
+    template <typename Compose>
+    void Answer(std::string& out, Compose compose) {
+        if (plainAnswers_) {
+            compose(out);
+        } else {
+            number_.clear();
+            compose(number_);
             AppendCsvField(out, number_, delimiter_);
         }
     }
