@@ -28,8 +28,8 @@ bool AllBlank(const CsvRecord& record) {
 
 }  // namespace
 
-CsvReader::CsvReader(std::FILE* in, char delimiter)
-    : in_(in), delimiter_(delimiter), buffer_(kBlockSize) {}
+CsvReader::CsvReader(std::FILE* in, char delimiter, std::size_t maxRecordBytes)
+    : in_(in), delimiter_(delimiter), maxRecordBytes_(maxRecordBytes), buffer_(kBlockSize) {}
 
 bool CsvReader::Fill() {
     if (failed_) {
@@ -93,12 +93,14 @@ bool CsvReader::ReadPlainLine(CsvRecord& record, bool& blank) {
         --lineEnd;
     }
     const std::size_t length = static_cast<std::size_t>(lineEnd - begin);
-    if (std::memchr(begin, '"', length) != nullptr || std::memchr(begin, '\r', length) != nullptr) {
+    if (length > maxRecordBytes_ || std::memchr(begin, '"', length) != nullptr ||
+        std::memchr(begin, '\r', length) != nullptr) {
         return false;
     }
     record.Clear();
     record.line = line_++;
     record.unterminatedQuote = false;
+    record.tooLong = false;
     record.plain = true;
     record.plainText.assign(begin, lineEnd);
     const char* field = begin;
@@ -106,10 +108,10 @@ bool CsvReader::ReadPlainLine(CsvRecord& record, bool& blank) {
         const auto* next = static_cast<const char*>(
             std::memchr(field, delimiter_, static_cast<std::size_t>(lineEnd - field)));
         if (next == nullptr) {
-            record.AddField().assign(field, lineEnd);
+            record.AddField(kMaxFields).assign(field, lineEnd);
             break;
         }
-        record.AddField().assign(field, next);
+        record.AddField(kMaxFields).assign(field, next);
         field = next + 1;
     }
     pos_ = newline + 1;
@@ -125,13 +127,25 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
     record.Clear();
     record.line = line_;
     record.unterminatedQuote = false;
-    std::string* field = &record.AddField();
+    record.tooLong = false;
+    std::string* field = &record.AddField(kMaxFields);
     bool fieldStart = true;
     bool quoted = false;  // a line holding "" is a record, not a blank line
+    std::size_t bytes = 0;  // of the record so far
+    const auto over = [&](std::size_t more) {
+        bytes += more;
+        if (bytes > maxRecordBytes_) {
+            record.tooLong = true;
+        }
+        return record.tooLong;
+    };
     for (;;) {
         int c = Get();
         if (c == kEnd) {
             break;
+        }
+        if (over(1)) {
+            return false;
         }
         if (c == '"' && fieldStart) {
             fieldStart = false;
@@ -140,6 +154,9 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
                 c = Get();
                 if (c == kEnd) {
                     record.unterminatedQuote = true;
+                    return false;
+                }
+                if (over(1)) {
                     return false;
                 }
                 if (c == '"') {
@@ -155,7 +172,7 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
             continue;
         }
         if (c == delimiter_) {
-            field = &record.AddField();
+            field = &record.AddField(kMaxFields);
             fieldStart = true;
             continue;
         }
@@ -179,6 +196,10 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
         while (plain != end_ && *plain != delimiter_ && *plain != '\n' && *plain != '\r' &&
                *plain != '"') {
             ++plain;
+        }
+        const auto run = static_cast<std::size_t>(plain - pos_);
+        if (over(run)) {
+            return false;
         }
         field->append(pos_, plain);
         pos_ = plain;

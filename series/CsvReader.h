@@ -25,13 +25,26 @@ public:
 
     std::int64_t line = 0;           // the physical line the record starts on, from 1
     bool unterminatedQuote = false;  // the file ended inside a quoted field
+    bool tooLong = false;            // longer than the reader's limit: cut there, the rest unread
+    std::size_t droppedFields = 0;   // fields past the reader's limit, counted but not kept
+    std::size_t FieldCount() const { return count_ + droppedFields; }
     // A record on one line without quotes or carriage returns: its fields
     // need no quoting, and plainText is the line as it stood (no line end).
     bool plain = false;
     std::string plainText;
 
-    void Clear() { count_ = 0; }
-    std::string& AddField() {
+    void Clear() {
+        count_ = 0;
+        droppedFields = 0;
+    }
+    // A field to fill; past maxFields kept, the last one again, emptied.
+    std::string& AddField(std::size_t maxFields) {
+        if (count_ == maxFields) {
+            ++droppedFields;
+            std::string& last = fields_[count_ - 1];
+            last.clear();
+            return last;
+        }
         if (count_ == fields_.size()) {
             fields_.emplace_back();
         }
@@ -47,8 +60,13 @@ private:
 
 class CsvReader {
 public:
-    // Reads from in, which stays the caller's.
-    CsvReader(std::FILE* in, char delimiter);
+    static constexpr std::size_t kDefaultMaxRecordBytes = std::size_t{16} << 20;
+    static constexpr std::size_t kMaxFields = 10001;  // a header may have 10,000
+
+    // Reads from in, which stays the caller's. A record of more than
+    // maxRecordBytes bytes is cut there and marked tooLong, so memory
+    // stays bounded whatever the file holds.
+    CsvReader(std::FILE* in, char delimiter, std::size_t maxRecordBytes = kDefaultMaxRecordBytes);
 
     // The next record; false at the end of the file or on a read error.
     // Blank lines (nothing, or only blanks and tabs) are no records, and
@@ -60,6 +78,7 @@ public:
     std::string_view Start();
     void SetDelimiter(char delimiter) { delimiter_ = delimiter; }
     char delimiter() const { return delimiter_; }
+    std::size_t MaxRecordBytes() const { return maxRecordBytes_; }
 
     // Whether the file has nothing left after the last record read.
     bool AtEnd() { return Peek() == kEnd; }
@@ -87,6 +106,7 @@ private:
 
     std::FILE* in_;
     char delimiter_;
+    std::size_t maxRecordBytes_;
     std::vector<char> buffer_;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;

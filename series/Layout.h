@@ -6,21 +6,14 @@
 #include "convert/FormatSettings.h"
 #include "series/Columns.h"
 #include "series/ExtendedForms.h"
+#include "series/RunErrors.h"
 
 #include <array>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace series {
-
-// A command line or a header that cannot start a run; its message may run
-// over several lines, the first saying what is wrong.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The quantity options as typed (UTF-8); read by the rules of their columns.
 struct QuantityOptions {

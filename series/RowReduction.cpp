@@ -4,6 +4,7 @@
 #include "convert/ConvertErrors.h"
 #include "convert/TextConversions.h"
 #include "series/CivilDays.h"
+#include "series/SafeText.h"
 #include "solar/SolarGeometry.h"
 #include "solar/SolarSteps.h"
 
@@ -20,15 +21,25 @@ void AppendItem(std::string& note, std::string_view item) {
     note += item;
 }
 
-void AppendBad(std::string& note, Column column, const std::string& text) {
+// A field's text in a note: as it stands, or for a message, escaped and cut.
+void AppendFieldText(std::string& note, std::string_view text, bool forMessage) {
+    note += '"';
+    if (forMessage) {
+        note += Shown(text);
+    } else {
+        note += text;
+    }
+    note += '"';
+}
+
+void AppendBad(std::string& note, Column column, const std::string& text, bool forMessage) {
     if (!note.empty()) {
         note += "; ";
     }
     note += "bad ";
     note += CanonicalName(column);
-    note += " \"";
-    note += text;
-    note += '"';
+    note += ' ';
+    AppendFieldText(note, text, forMessage);
 }
 
 void MarkBad(RowResult& result, Column column) { result.badColumns |= 1u << static_cast<int>(column); }
@@ -80,19 +91,21 @@ QStringView RowReducer::Utf16(const std::string& field) {
 void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
     result.note.clear();
     zoneNote_.clear();
-    if (record.size() != layout_.fieldCount || record.unterminatedQuote) {
+    if (record.FieldCount() != layout_.fieldCount || record.unterminatedQuote) {
         result.status = RowResult::Status::Malformed;
         result.badColumns = 0;
         if (record.unterminatedQuote) {
             AppendItem(result.note, "a quoted field is not closed before the end of the file");
         }
-        if (record.size() != layout_.fieldCount) {
-            AppendItem(result.note, std::to_string(record.size()) + " fields where the header has " +
+        if (record.FieldCount() != layout_.fieldCount) {
+            AppendItem(result.note, std::to_string(record.FieldCount()) + " fields where the header has " +
                                         std::to_string(layout_.fieldCount));
             for (std::size_t i = layout_.fieldCount; i < record.size(); ++i) {
-                result.note += i == layout_.fieldCount ? ": extra \"" : ", \"";
-                result.note += record[i];
-                result.note += '"';
+                result.note += i == layout_.fieldCount ? ": extra " : ", ";
+                AppendFieldText(result.note, record[i], forMessage_);
+            }
+            if (record.droppedFields > 0) {
+                result.note += ", and " + std::to_string(record.droppedFields) + " more";
             }
         }
         return;
@@ -111,7 +124,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             convert(field(c));
             return true;
         } catch (const convert::EConvertError&) {
-            AppendBad(result.note, c, field(c));
+            AppendBad(result.note, c, field(c), forMessage_);
             MarkBad(result, c);
             return false;
         }
@@ -216,11 +229,19 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
     AppendWarnings(v, result.altitude, result.note);
 }
 
+std::string RowReducer::Message(const CsvRecord& record) {
+    RowResult scratch;
+    forMessage_ = true;
+    Reduce(record, scratch);
+    forMessage_ = false;
+    return std::move(scratch.note);
+}
+
 void RowReducer::ZoneOffset(const std::string& zoneName, bool dateAndTimeRead,
                             convert::ReadingValues& v, RowResult& result) {
     const ZoneLookup& lookup = zones_.Find(zoneName);
     if (!lookup.zone) {
-        AppendBad(result.note, Column::TimeZone, zoneName);
+        AppendBad(result.note, Column::TimeZone, zoneName, forMessage_);
         result.note += ": ";
         result.note += lookup.problem;
         MarkBad(result, Column::TimeZone);

@@ -43,6 +43,10 @@ public:
     // Reduces record into result (whose strings are reused).
     void Reduce(const CsvRecord& record, RowResult& result);
 
+    // The note of a record that was not reduced, as a message on standard
+    // error gives it: every field's text escaped and cut (see Shown).
+    std::string Message(const CsvRecord& record);
+
     // The warnings of a reduced reading, appended to note.
     void AppendWarnings(const convert::ReadingValues& values, double altitude,
                         std::string& note) const;
@@ -60,6 +64,7 @@ private:
     ReductionSettings settings_;
     ZoneCache zones_;
     std::string zoneNote_;  // a skipped or repeated local time, for the note
+    bool forMessage_ = false;  // field texts escaped and cut, for Message
     std::u16string scratch_;
     QString wide_;
 };

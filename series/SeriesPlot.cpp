@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -255,15 +254,15 @@ PlotSeries PlotSeriesOf(const SeriesReport& report) {
     return p;
 }
 
-bool WritePlot(const std::string& path, PlotFormat format, const std::vector<PlotSeries>& series,
-               std::string& error) {
+bool RenderPlot(PlotFormat format, const std::vector<PlotSeries>& series, QByteArray& bytes,
+                std::string& error) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-        error = path + ": a picture needs the GUI application (fonts)";
+        error = "a picture needs the GUI application (fonts)";
         return false;
     }
     const int panels = static_cast<int>(std::min(series.size(), kMaxPlotPanels));
     const QSize size(kPlotWidth, std::max(panels, 1) * kPlotPanelHeight);
-    QByteArray bytes;
+    bytes.clear();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (format == PlotFormat::Svg) {
@@ -282,14 +281,9 @@ bool WritePlot(const std::string& path, PlotFormat format, const std::vector<Plo
             Draw(painter, series, panels);
         }
         if (!image.save(&buffer, "PNG")) {
-            error = path + ": the PNG could not be encoded";
+            error = "the PNG could not be encoded";
             return false;
         }
-    }
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = path + ": " + file.errorString().toStdString();
-        return false;
     }
     return true;
 }

@@ -6,6 +6,8 @@
 
 #include "series/SeriesCheck.h"
 
+#include <QByteArray>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,9 +38,9 @@ inline constexpr int kPlotPanelHeight = 340;
 // The most panels one picture holds; later series are left out.
 inline constexpr std::size_t kMaxPlotPanels = 40;
 
-// Writes the picture (replacing the file only once it is whole); false
+// Draws the picture of the first kMaxPlotPanels series into bytes; false
 // with a message on failure.
-bool WritePlot(const std::string& path, PlotFormat format, const std::vector<PlotSeries>& series,
-               std::string& error);
+bool RenderPlot(PlotFormat format, const std::vector<PlotSeries>& series, QByteArray& bytes,
+                std::string& error);
 
 }  // namespace series

@@ -5,6 +5,9 @@
 #include "series/CsvReader.h"
 #include "series/CsvWriter.h"
 #include "series/Delimiter.h"
+#include "series/OutputFile.h"
+#include "series/RunPlan.h"
+#include "series/SafeText.h"
 #include "series/RowReduction.h"
 #include "series/SeriesCheck.h"
 #include "series/SeriesPlot.h"
@@ -28,67 +31,6 @@ namespace series {
 namespace {
 
 constexpr const char* kProgram = "umbrant-series";
-constexpr std::string_view kAnswerColumns[] = {"azimuth", "altitude", "y", "utc", "note"};
-
-// A file failing to open, read or write: exit status 2, like a usage error.
-class FileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-QLocale LocaleNamed(const std::optional<std::string>& name) {
-    if (!name) {
-        return QLocale();  // the environment's, as the window has it
-    }
-    const QLocale locale(QString::fromStdString(*name));
-    if (locale.language() == QLocale::C && *name != "C" && *name != "POSIX") {
-        throw UsageError("--locale: unknown locale \"" + *name + "\"");
-    }
-    return locale;
-}
-
-// The delimiter of --delimiter, or none when the header decides.
-std::optional<char> DelimiterOption(const std::optional<std::string>& option) {
-    if (!option) {
-        return std::nullopt;
-    }
-    if (*option == "\\t" || *option == "\t") {
-        return '\t';
-    }
-    const std::string& d = *option;
-    if (d.size() != 1 || static_cast<unsigned char>(d[0]) >= 0x80 || d[0] == '"' || d[0] == '\r' ||
-        d[0] == '\n') {
-        throw UsageError("--delimiter: one ASCII character other than a quote or a line break, not \"" +
-                         d + "\"");
-    }
-    return d[0];
-}
-
-// Spreadsheets write ";" where the decimal separator is a comma.
-char CustomaryDelimiter(const convert::FormatSettings& format) {
-    return format.decimalSeparator == QLatin1String(",") ? ';' : ',';
-}
-
-struct Input {
-    std::string name;  // as messages give it
-    std::FILE* file = nullptr;
-    bool owned = false;
-    std::unique_ptr<CsvReader> reader;
-    std::vector<std::string> header;
-    std::int64_t headerLine = 1;
-
-    ~Input() {
-        if (owned && file != nullptr) {
-            std::fclose(file);
-        }
-    }
-};
-
-bool SameFile(std::FILE* a, const std::string& path) {
-    struct stat sa {}, sb {};
-    return fstat(fileno(a), &sa) == 0 && stat(path.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino && S_ISREG(sa.st_mode);
-}
 
 // Progress on standard error for a file that takes more than a second.
 class Progress {
@@ -130,129 +72,6 @@ private:
 };
 
 // Opens every input; each file's delimiter is the option's or its header's.
-void OpenInputs(const RunOptions& options, const RunStreams& streams, std::optional<char> delimiter,
-                char customary, std::vector<std::unique_ptr<Input>>& inputs) {
-    std::vector<std::string> names = options.inputs;
-    if (names.empty()) {
-        names.emplace_back("-");
-    }
-    bool stdinTaken = false;
-    for (const std::string& name : names) {
-        auto input = std::make_unique<Input>();
-        if (name == "-") {
-            if (stdinTaken) {
-                throw UsageError("standard input (-) is named twice");
-            }
-            stdinTaken = true;
-            input->name = "<stdin>";
-            input->file = streams.in;
-        } else {
-            input->name = name;
-            input->file = std::fopen(name.c_str(), "rb");
-            if (input->file == nullptr) {
-                throw FileError(name + ": " + std::strerror(errno));
-            }
-            input->owned = true;
-        }
-        input->reader = std::make_unique<CsvReader>(input->file, delimiter.value_or(customary));
-        if (!delimiter) {
-            input->reader->SetDelimiter(ChooseDelimiter(input->reader->Start(), customary));
-        }
-        inputs.push_back(std::move(input));
-    }
-}
-
-// A file named for writing that is one of the inputs would be truncated
-// before it is read.
-void RefuseToOverwriteAnInput(const std::vector<std::unique_ptr<Input>>& inputs,
-                              const std::string& path, const char* option) {
-    for (const auto& input : inputs) {
-        if (SameFile(input->file, path)) {
-            throw UsageError(std::string(option) + " " + path + " is the input " + input->name +
-                             ": it would be overwritten while it is read");
-        }
-    }
-}
-
-// The folder a file name puts its file in.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The options of the checks, and files named for two outputs.
-void CheckRunOptions(const RunOptions& options) {
-    const RejectionRule& rule = options.rejection;
-    if (!(rule.k >= 0.0 && std::isfinite(rule.k))) {
-        throw UsageError("--reject-k: a number of at least 0, not " + std::to_string(rule.k));
-    }
-    if (!(rule.toleranceDegrees >= 0.0 && std::isfinite(rule.toleranceDegrees))) {
-        throw UsageError("--tolerance: degrees, at least 0, not " + std::to_string(rule.toleranceDegrees));
-    }
-    if (options.plot && !PlotFormatFor(*options.plot)) {
-        throw UsageError("--plot " + *options.plot + ": the name must end in .svg or .png");
-    }
-    const std::optional<std::string>* outputs[] = {&options.output, &options.summary, &options.plot};
-    const char* names[] = {"--output", "--summary", "--plot"};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = i + 1; j < 3; ++j) {
-            if (*outputs[i] && *outputs[j] && **outputs[i] == **outputs[j]) {
-                throw UsageError(std::string(names[i]) + " and " + names[j] + " name the same file " +
-                                 **outputs[i]);
-            }
-        }
-    }
-}
-
-// A header that ran to the end of the file through line ends of another
-// kind (NEL, U+2028, U+2029, vertical tab, form feed): nothing can be read.
-bool HoldsOtherLineEnds(const std::vector<std::string>& header) {
-    for (const std::string& field : header) {
-        if (field.find("\xC2\x85") != std::string::npos || field.find("\xE2\x80\xA8") != std::string::npos ||
-            field.find("\xE2\x80\xA9") != std::string::npos || field.find_first_of("\v\f") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void ReadHeaders(std::vector<std::unique_ptr<Input>>& inputs) {
-    CsvRecord header;
-    for (auto& input : inputs) {
-        // UTF-16 shows in a byte-order mark or in NUL bytes in the first line.
-        const std::string_view start = input->reader->Start();
-        const std::string_view firstLine = start.substr(0, start.find('\n'));
-        if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
-            firstLine.find('\0') != std::string_view::npos) {
-            throw FileError(input->name + ": UTF-16 or binary, not text: save it as CSV in UTF-8");
-        }
-        if (!input->reader->Next(header)) {
-            if (input->reader->ReadFailed()) {
-                throw FileError(input->name + ": cannot be read");
-            }
-            throw FileError(input->name + ": empty: no header row");
-        }
-        if (header.unterminatedQuote) {
-            throw FileError(input->name + ":" + std::to_string(header.line) +
-                            ": a quoted field of the header is not closed");
-        }
-        input->header = header.ToVector();
-        input->headerLine = header.line;
-        if (input->reader->AtEnd() && HoldsOtherLineEnds(input->header)) {
-            throw FileError(input->name + ": the header holds the whole file: its lines end in " +
-                            "something other than LF, CRLF or CR; save it with ordinary line ends");
-        }
-
-        if (input->header != inputs.front()->header) {
-            throw UsageError(input->name + ":" + std::to_string(header.line) +
-                             ": the header differs from that of " + inputs.front()->name);
-        }
-    }
-}
-
 // Appends text as UTF-8; answers are ASCII but for the decimal separator.
 void AppendUtf8(std::string& out, const QString& text) {
     for (const QChar c : text) {
@@ -266,53 +85,12 @@ void AppendUtf8(std::string& out, const QString& text) {
     }
 }
 
-// Where each output field comes from. Normally the record's fields as
-// they came, then the answers; a file reduced before has the answer
-// columns already, and they are replaced where they stand.
-struct OutputPlan {
-    static constexpr int kNote = 4;  // answers: azimuth, altitude, y, utc, note
-    std::vector<int> fieldSources;          // an input field (>= 0) or answer k (-1 - k)
-    bool appended = true;            // the input's fields in order, then every answer
-
-    static OutputPlan Of(const std::vector<std::string>& header) {
-        OutputPlan plan;
-        bool present[5] = {false, false, false, false, false};
-        for (std::size_t i = 0; i < header.size(); ++i) {
-            int slot = static_cast<int>(i);
-            const std::string key = MatchKey(header[i]);
-            for (int k = 0; k < 5; ++k) {
-                if (!present[k] && key == kAnswerColumns[k]) {
-                    present[k] = true;
-                    plan.appended = false;
-                    slot = -1 - k;
-                }
-            }
-            plan.fieldSources.push_back(slot);
-        }
-        for (int k = 0; k < 5; ++k) {
-            if (!present[k]) {
-                plan.fieldSources.push_back(-1 - k);
-            }
-        }
-        return plan;
-    }
-
-    std::vector<std::string> Header(const std::vector<std::string>& input) const {
-        std::vector<std::string> names;
-        for (const int slot : fieldSources) {
-            names.emplace_back(slot >= 0 ? std::string_view(input[static_cast<std::size_t>(slot)])
-                                         : kAnswerColumns[-1 - slot]);
-        }
-        return names;
-    }
-};
-
 // The output row of a record in two parts around its note (which the
 // checks may add to): the head, every field before the note, and the tail,
 // every field after it (none unless a file reduced before has them).
 class RowComposer {
 public:
-    RowComposer(const OutputPlan& plan, const Layout& layout, const ReductionSettings& settings,
+    RowComposer(const OutputColumns& plan, const Layout& layout, const ReductionSettings& settings,
                 char delimiter)
         : plan_(plan),
           fieldCount_(layout.fieldCount),
@@ -325,7 +103,7 @@ public:
                          delimiter == '|' || delimiter == ' ') &&
                         separator_.find(delimiter) == std::string::npos) {
         for (std::size_t i = 0; i < plan.fieldSources.size(); ++i) {
-            if (plan.fieldSources[i] == -1 - OutputPlan::kNote) {
+            if (plan.fieldSources[i] == -1 - OutputColumns::kNote) {
                 noteAt_ = i;
             }
         }
@@ -409,7 +187,7 @@ private:
         }
     }
 
-    const OutputPlan& plan_;
+    const OutputColumns& plan_;
     std::size_t fieldCount_;
     const ReductionSettings& settings_;
     std::string separator_;
@@ -432,21 +210,21 @@ OffsetSource OffsetSourceOf(const Layout& layout, const QuantityOptions& options
 }
 
 // The checks of a run: series held until they end, then written with their
-// rejections, summarized and kept for the picture.
+// rejections, summarized and kept for the picture (the first
+// kMaxPlotPanels series, each thinned to what a panel can show).
 class SeriesChecks {
 public:
-    SeriesChecks(const RunOptions& options, const Layout& layout, const ReductionSettings& settings,
-                 std::FILE* summary, char delimiter, Progress& progress, std::FILE* err)
+    SeriesChecks(const RunOptions& options, const RunPlan& plan, std::FILE* summary, Progress& progress,
+                 std::FILE* err)
         : options_(options),
-          layout_(layout),
-          settings_(settings),
-          separator_(settings.forms.decimalSeparator),
-          offset_(OffsetSourceOf(layout, options.quantities)),
-          splitter_(layout),
+          plan_(plan),
+          separator_(plan.settings.forms.decimalSeparator),
+          offset_(OffsetSourceOf(plan.layout, options.quantities)),
+          splitter_(plan.layout),
           progress_(progress),
           err_(err) {
         if (summary != nullptr) {
-            summary_ = std::make_unique<CsvWriter>(summary, delimiter);
+            summary_ = std::make_unique<CsvWriter>(summary, plan.delimiter);
             WriteSummaryHeader(*summary_);
         }
     }
@@ -455,15 +233,16 @@ public:
 
     // Holds the record's row; a record of another series first ends the
     // one in progress.
-    void Add(const Input& input, const CsvRecord& record, const RowResult& result,
+    void Add(const RunInput& input, const CsvRecord& record, const RowResult& result,
              std::string_view head, std::string_view tail, CsvWriter& writer) {
         if (splitter_.Starts(record, result)) {
             EndSeries(writer);
         }
         if (collector_.Empty()) {
-            const bool named = layout_.Has(Column::Series) &&
-                               static_cast<std::size_t>(layout_.Index(Column::Series)) < record.size();
-            collector_.Begin(input.name, named ? record[static_cast<std::size_t>(layout_.Index(Column::Series))]
+            const Layout& layout = plan_.layout;
+            const bool named = layout.Has(Column::Series) &&
+                               static_cast<std::size_t>(layout.Index(Column::Series)) < record.size();
+            collector_.Begin(input.name, named ? record[static_cast<std::size_t>(layout.Index(Column::Series))]
                                                : std::to_string(number_ + 1));
             ++number_;
         }
@@ -478,7 +257,7 @@ public:
         }
         progress_.Clear();
         const SeriesReport report =
-            collector_.Finish(options_.rejection, offset_, settings_.forms.format,
+            collector_.Finish(plan_.rejection, offset_, plan_.settings.forms.format,
                               [&](std::string_view head, const std::string& note, std::string_view tail) {
                                   writer.Raw(head);
                                   writer.Field(note);
@@ -503,32 +282,51 @@ public:
         if (summary_) {
             WriteSummaryRecord(*summary_, report, separator_);
         }
-        if (options_.plot) {
-            plot_.push_back(PlotSeriesOf(report));
+        if (plan_.plot) {
+            if (plot_.size() < kMaxPlotPanels) {
+                plot_.push_back(PlotSeriesOf(report));
+            } else {
+                ++notDrawn_;
+            }
         }
     }
 
-    // Flushes the summary and draws the picture; throws FileError.
+    // Flushes the summary; throws FileError.
     void Finish() {
         if (summary_ && !summary_->Flush()) {
-            throw FileError(*options_.summary + ": cannot be written");
-        }
-        if (options_.plot) {
-            std::string error;
-            if (!WritePlot(*options_.plot, *PlotFormatFor(*options_.plot), plot_, error)) {
-                throw FileError(error);
-            }
-            if (plot_.size() > kMaxPlotPanels) {
-                std::fprintf(err_, "%s: %s: the first %zu of %zu series are drawn\n", kProgram,
-                             options_.plot->c_str(), kMaxPlotPanels, plot_.size());
-            }
+            throw FileError("--summary " + Shown(plan_.summary->path) + ": cannot be written");
         }
     }
+
+    // The picture, when one is asked for; throws FileError.
+    void WritePicture() {
+        if (!plan_.plot) {
+            return;
+        }
+        const std::string name = Shown(plan_.plot->path);
+        std::string error;
+        QByteArray bytes;
+        if (!RenderPlot(*plan_.plotFormat, plot_, bytes, error)) {
+            throw FileError("--plot " + name + ": " + error);
+        }
+        picture_.emplace(*plan_.plot);
+        if (!picture_->Open(error) ||
+            std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), picture_->Stream()) !=
+                static_cast<std::size_t>(bytes.size())) {
+            throw FileError("--plot " + name + ": " + (error.empty() ? std::strerror(errno) : error));
+        }
+        if (notDrawn_ > 0) {
+            std::fprintf(err_, "%s: %s: the first %zu of %zu series are drawn\n", kProgram, name.c_str(),
+                         kMaxPlotPanels, kMaxPlotPanels + notDrawn_);
+        }
+    }
+
+    // The picture's file, once written, to commit with the other outputs.
+    OutputFile* Picture() { return picture_ ? &*picture_ : nullptr; }
 
 private:
     const RunOptions& options_;
-    const Layout& layout_;
-    const ReductionSettings& settings_;
+    const RunPlan& plan_;
     std::string separator_;
     OffsetSource offset_;
     SeriesSplitter splitter_;
@@ -536,6 +334,8 @@ private:
     std::int64_t number_ = 0;
     std::unique_ptr<CsvWriter> summary_;
     std::vector<PlotSeries> plot_;
+    std::size_t notDrawn_ = 0;
+    std::optional<OutputFile> picture_;
     Progress& progress_;
     std::FILE* err_;
 };
@@ -556,14 +356,14 @@ public:
         hinted_ = 0;
     }
 
-    void Say(const CsvRecord& record, const RowResult& result) {
+    void Say(const CsvRecord& record, const RowResult& result, RowReducer& reducer) {
         if (said_ == kMaxBadLines) {
             ++unsaid_;
             return;
         }
         ++said_;
         std::fprintf(err_, "%s:%lld: %s\n", name_.c_str(), static_cast<long long>(record.line),
-                     result.note.c_str());
+                     reducer.Message(record).c_str());
         for (int c = 0; c < kColumnCount; ++c) {
             const std::uint32_t bit = 1u << c;
             if ((result.badColumns & bit) != 0 && (hinted_ & bit) == 0) {
@@ -590,17 +390,18 @@ private:
 };
 
 // Reads and writes every record of every input; gives the exit status.
-int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const OutputPlan& plan, const Layout& layout,
-              const ReductionSettings& settings, CsvWriter& writer, Progress& progress,
-              SeriesChecks* checks, std::FILE* err) {
-    RowReducer reducer(layout, settings);
-    RowComposer composer(plan, layout, settings, writer.delimiter());
-    BadReadingMessages messages(err, settings.forms);
+// Throws FileError for a file that cannot be read, or a record past the
+// length limit.
+int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, SeriesChecks* checks,
+              std::FILE* err) {
+    RowReducer reducer(plan.layout, plan.settings);
+    RowComposer composer(plan.columns, plan.layout, plan.settings, writer.delimiter());
+    BadReadingMessages messages(err, plan.settings.forms);
     CsvRecord record;
     RowResult result;
     std::string head, tail;
     bool someBad = false;
-    for (auto& input : inputs) {
+    for (const auto& input : plan.inputs) {
         progress.Start(input->name);
         messages.StartFile(input->name);
         composer.SetInputDelimiter(input->reader->delimiter());
@@ -609,6 +410,12 @@ int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const OutputPlan& pla
         }
         std::int64_t count = 0, warned = 0;
         while (input->reader->Next(record)) {
+            if (record.tooLong) {
+                progress.Clear();
+                throw FileError(input->name + ":" + std::to_string(record.line) +
+                                ": a record longer than " + std::to_string(input->reader->MaxRecordBytes()) +
+                                " bytes (--max-record-bytes): the file is read no further");
+            }
             reducer.Reduce(record, result);
             tail.clear();
             composer.AppendTail(tail, record, result);
@@ -627,7 +434,7 @@ int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const OutputPlan& pla
             if (result.status != RowResult::Status::Reduced) {
                 someBad = true;
                 progress.Clear();
-                messages.Say(record, result);
+                messages.Say(record, result, reducer);
             } else if (!result.note.empty()) {
                 ++warned;
             }
@@ -655,93 +462,67 @@ int ReduceAll(std::vector<std::unique_ptr<Input>>& inputs, const OutputPlan& pla
     return someBad ? 1 : 0;
 }
 
-// The forms of a run: the locale's numbers and designators, and the date
-// format of --date-format or the locale's short date.
-TextForms FormsOf(const RunOptions& options, const QLocale& locale) {
-    TextForms forms;
-    forms.format = convert::FormatSettingsFromLocale(locale);
-    forms.decimalSeparator = forms.format.decimalSeparator.toStdString();
-    if (options.dateFormat) {
-        forms.dateFormat = NumericDateFormat::FromQtFormat(*options.dateFormat);
-        if (!forms.dateFormat) {
-            throw UsageError("--date-format \"" + *options.dateFormat +
-                             "\": give day, month and year as numbers, each once, in Qt's letters "
-                             "(d or dd, M or MM, yy or yyyy), e.g. dd/MM/yyyy");
-        }
-    } else {
-        forms.dateFormat = NumericDateFormat::OfLocale(locale);
+// An output file opened for the run; throws FileError.
+void OpenOutput(std::optional<OutputFile>& file, const std::optional<OutputTarget>& target, const char* option) {
+    if (!target) {
+        return;
     }
-    return forms;
+    file.emplace(*target);
+    std::string error;
+    if (!file->Open(error)) {
+        throw FileError(std::string(option) + " " + Shown(target->path) + ": " + error);
+    }
+}
+
+void CommitOutput(std::optional<OutputFile>& file, const char* option) {
+    std::string error;
+    if (file && !file->Commit(error)) {
+        throw FileError(std::string(option) + " " + Shown(file->Target().path) + ": cannot be written: " + error);
+    }
 }
 
 }  // namespace
 
 int RunSeries(const RunOptions& options, const RunStreams& streams) {
-    std::vector<std::unique_ptr<Input>> inputs;
-    std::FILE* outFile = nullptr;
     try {
-        ReductionSettings settings;
-        settings.forms = FormsOf(options, LocaleNamed(options.localeName));
-        settings.highSunDegrees = options.highSunDegrees;
-        const std::optional<char> delimiterOption = DelimiterOption(options.delimiter);
-
-        OpenInputs(options, streams, delimiterOption, CustomaryDelimiter(settings.forms.format), inputs);
-        ReadHeaders(inputs);
-        const char delimiter = inputs.front()->reader->delimiter();
-        const Layout layout =
-            MakeLayout(inputs.front()->header, options.quantities, settings.forms, delimiter);
-        const OutputPlan plan = OutputPlan::Of(inputs.front()->header);
-
-        CheckRunOptions(options);
-        outFile = streams.out;
-        if (options.output) {
-            RefuseToOverwriteAnInput(inputs, *options.output, "--output");
-            outFile = std::fopen(options.output->c_str(), "wb");
-            if (outFile == nullptr) {
-                throw FileError(*options.output + ": " + std::strerror(errno));
-            }
-        }
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> summaryFile(nullptr, &std::fclose);
-        if (options.summary) {
-            RefuseToOverwriteAnInput(inputs, *options.summary, "--summary");
-            summaryFile.reset(std::fopen(options.summary->c_str(), "wb"));
-            if (!summaryFile) {
-                throw FileError(*options.summary + ": " + std::strerror(errno));
-            }
-        }
-        if (options.plot) {
-            RefuseToOverwriteAnInput(inputs, *options.plot, "--plot");
-            // The picture is written last; a folder it cannot go to is known now.
-            const std::string folder = FolderOf(*options.plot);
-            if (access(folder.c_str(), W_OK | X_OK) != 0) {
-                throw FileError(*options.plot + ": " + std::strerror(errno));
-            }
-        }
+        const RunPlan plan = MakeRunPlan(options, streams);
+        // Every output is written beside its target and takes its place only
+        // when the whole run has gone through; before that, an error or an
+        // interruption leaves every target as it was.
+        std::optional<OutputFile> output, summary;
+        OpenOutput(output, plan.output, "--output");
+        OpenOutput(summary, plan.summary, "--summary");
         int status = 0;
+        std::optional<SeriesChecks> checks;
         {
-            CsvWriter writer(outFile, delimiter);
-            for (const std::string& name : plan.Header(inputs.front()->header)) {
+            CsvWriter writer(output ? output->Stream() : streams.out, plan.delimiter);
+            for (const std::string& name : plan.columns.Header(plan.inputs.front()->header)) {
                 writer.Field(name);
             }
             writer.EndRecord();
             Progress progress(streams.err, options.showProgress);
-            std::optional<SeriesChecks> checks;
-            if (options.summary || options.plot) {
-                checks.emplace(options, layout, settings, summaryFile.get(), delimiter, progress,
-                               streams.err);
+            if (plan.checks) {
+                checks.emplace(options, plan, summary ? summary->Stream() : nullptr, progress, streams.err);
             }
-            status = ReduceAll(inputs, plan, layout, settings, writer, progress,
-                               checks ? &*checks : nullptr, streams.err);
+            status = ReduceAll(plan, writer, progress, checks ? &*checks : nullptr, streams.err);
             if (!writer.Flush()) {
-                throw FileError((options.output ? *options.output : std::string("standard output")) +
+                throw FileError((output ? "--output " + Shown(output->Target().path) : std::string("standard output")) +
                                 ": cannot be written");
             }
+            if (checks) {
+                checks->WritePicture();
+            }
         }
-        if (summaryFile && std::fclose(summaryFile.release()) != 0) {
-            throw FileError(*options.summary + ": cannot be written");
+        CommitOutput(output, "--output");
+        CommitOutput(summary, "--summary");
+        if (checks && checks->Picture() != nullptr) {
+            std::string error;
+            if (!checks->Picture()->Commit(error)) {
+                throw FileError("--plot " + Shown(checks->Picture()->Target().path) + ": cannot be written: " + error);
+            }
         }
-        if (options.output && std::fclose(std::exchange(outFile, nullptr)) != 0) {
-            throw FileError(*options.output + ": cannot be written");
+        if (!output && std::fflush(streams.out) != 0) {
+            throw FileError("standard output: cannot be written");
         }
         return status;
     } catch (const UsageError& error) {
@@ -749,9 +530,6 @@ int RunSeries(const RunOptions& options, const RunStreams& streams) {
         std::fprintf(streams.err, "Try '%s --help' for more information.\n", kProgram);
     } catch (const FileError& error) {
         std::fprintf(streams.err, "%s: %s\n", kProgram, error.what());
-    }
-    if (options.output && outFile != nullptr && outFile != streams.out) {
-        std::fclose(outFile);
     }
     return 2;
 }

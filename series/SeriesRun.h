@@ -21,6 +21,7 @@ struct RunOptions {
     std::optional<std::string> dateFormat;  // Qt's letters, instead of the locale's short date
     double highSunDegrees = 70.0;
     bool showProgress = false;              // a line on standard error for long files
+    std::size_t maxRecordBytes = std::size_t{16} << 20;  // a longer record stops the run
 
     // The checks of each series, run when a summary or a picture is asked for.
     std::optional<std::string> summary;     // CSV, one record per series

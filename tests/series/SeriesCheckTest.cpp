@@ -492,11 +492,12 @@ TEST_F(SeriesChecks, RefusesBadCheckOptionsBeforeAnyRecord) {
     refused(options, "--tolerance: degrees, at least 0");
     options = {};
     options.plot = Path("no-such-folder/picture.svg");
-    refused(options, Path("no-such-folder/picture.svg") + ": No such file or directory");
+    refused(options, "--plot " + Path("no-such-folder/picture.svg") + ": no folder " + Path("no-such-folder") +
+                         ": No such file or directory");
     options = {};
     options.summary = Path("same.csv");
     options.output = Path("same.csv");
-    refused(options, "--output and --summary name the same file");
+    refused(options, "--output " + Path("same.csv") + " and --summary " + Path("same.csv") + " are the same file");
 
     // A summary over an input would lose the input.
     std::ofstream(Path("in.csv")) << file;

@@ -1,0 +1,278 @@
+#include "series/RunPlan.h"
+
+#include "convert/FormatSettings.h"
+#include "series/Delimiter.h"
+#include "series/SafeText.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace series {
+namespace {
+
+constexpr std::string_view kAnswerColumns[] = {"azimuth", "altitude", "y", "utc", "note"};
+constexpr std::size_t kMaxHeaderFields = 10000;
+
+QLocale LocaleNamed(const std::optional<std::string>& name) {
+    if (!name) {
+        return QLocale();  // the environment's, as the window has it
+    }
+    const QLocale locale(QString::fromStdString(*name));
+    if (locale.language() == QLocale::C && *name != "C" && *name != "POSIX") {
+        throw UsageError("--locale: unknown locale " + QuotedShown(*name));
+    }
+    return locale;
+}
+
+// The delimiter of --delimiter, or none when the header decides.
+std::optional<char> DelimiterOption(const std::optional<std::string>& option) {
+    if (!option) {
+        return std::nullopt;
+    }
+    if (*option == "\\t" || *option == "\t") {
+        return '\t';
+    }
+    const std::string& d = *option;
+    if (d.size() != 1 || static_cast<unsigned char>(d[0]) >= 0x80 || d[0] == '"' || d[0] == '\r' ||
+        d[0] == '\n') {
+        throw UsageError("--delimiter: one ASCII character other than a quote or a line break, not " +
+                         QuotedShown(d));
+    }
+    return d[0];
+}
+
+// Spreadsheets write ";" where the decimal separator is a comma.
+char CustomaryDelimiter(const convert::FormatSettings& format) {
+    return format.decimalSeparator == QLatin1String(",") ? ';' : ',';
+}
+
+// The forms of a run: the locale's numbers and designators, and the date
+// format of --date-format or the locale's short date.
+TextForms FormsOf(const RunOptions& options, const QLocale& locale) {
+    TextForms forms;
+    forms.format = convert::FormatSettingsFromLocale(locale);
+    forms.decimalSeparator = forms.format.decimalSeparator.toStdString();
+    if (options.dateFormat) {
+        forms.dateFormat = NumericDateFormat::FromQtFormat(*options.dateFormat);
+        if (!forms.dateFormat) {
+            throw UsageError("--date-format " + QuotedShown(*options.dateFormat) +
+                             ": give day, month and year as numbers, each once, in Qt's letters "
+                             "(d or dd, M or MM, yy or yyyy), e.g. dd/MM/yyyy");
+        }
+    } else {
+        forms.dateFormat = NumericDateFormat::OfLocale(locale);
+    }
+    return forms;
+}
+
+void CheckNumbers(const RunOptions& options) {
+    const RejectionRule& rule = options.rejection;
+    if (!(rule.k >= 0.0 && std::isfinite(rule.k))) {
+        throw UsageError("--reject-k: a number of at least 0, not " + std::to_string(rule.k));
+    }
+    if (!(rule.toleranceDegrees >= 0.0 && std::isfinite(rule.toleranceDegrees))) {
+        throw UsageError("--tolerance: degrees, at least 0, not " + std::to_string(rule.toleranceDegrees));
+    }
+    if (options.maxRecordBytes < 1) {
+        throw UsageError("--max-record-bytes: at least 1");
+    }
+}
+
+// Opens every input; each file's delimiter is the option's or its header's.
+void OpenInputs(const RunOptions& options, const RunStreams& streams, std::optional<char> delimiter,
+                char customary, std::vector<std::unique_ptr<RunInput>>& inputs) {
+    std::vector<std::string> names = options.inputs;
+    if (names.empty()) {
+        names.emplace_back("-");
+    }
+    bool stdinTaken = false;
+    for (const std::string& name : names) {
+        auto input = std::make_unique<RunInput>();
+        if (name == "-") {
+            if (stdinTaken) {
+                throw UsageError("standard input (-) is named twice");
+            }
+            stdinTaken = true;
+            input->name = "<stdin>";
+            input->file = streams.in;
+        } else {
+            input->name = Shown(name);
+            input->file = std::fopen(name.c_str(), "rb");
+            if (input->file == nullptr) {
+                throw FileError(input->name + ": " + std::strerror(errno));
+            }
+            input->owned = true;
+        }
+        input->reader = std::make_unique<CsvReader>(input->file, delimiter.value_or(customary),
+                                                    options.maxRecordBytes);
+        if (!delimiter) {
+            input->reader->SetDelimiter(ChooseDelimiter(input->reader->Start(), customary));
+        }
+        inputs.push_back(std::move(input));
+    }
+}
+
+// A header that ran to the end of the file through line ends of another
+// kind (NEL, U+2028, U+2029, vertical tab, form feed): nothing can be read.
+bool HoldsOtherLineEnds(const std::vector<std::string>& header) {
+    for (const std::string& field : header) {
+        if (field.find("\xC2\x85") != std::string::npos || field.find("\xE2\x80\xA8") != std::string::npos ||
+            field.find("\xE2\x80\xA9") != std::string::npos || field.find_first_of("\v\f") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReadHeaders(std::vector<std::unique_ptr<RunInput>>& inputs) {
+    CsvRecord header;
+    for (auto& input : inputs) {
+        // UTF-16 shows in a byte-order mark or in NUL bytes in the first line.
+        const std::string_view start = input->reader->Start();
+        const std::string_view firstLine = start.substr(0, start.find('\n'));
+        if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
+            firstLine.find('\0') != std::string_view::npos) {
+            throw FileError(input->name + ": UTF-16 or binary, not text: save it as CSV in UTF-8");
+        }
+        if (!input->reader->Next(header)) {
+            if (input->reader->ReadFailed()) {
+                throw FileError(input->name + ": cannot be read");
+            }
+            throw FileError(input->name + ": empty: no header row");
+        }
+        const std::string where = input->name + ":" + std::to_string(header.line);
+        if (header.tooLong) {
+            throw FileError(where + ": the header is longer than " +
+                            std::to_string(input->reader->MaxRecordBytes()) +
+                            " bytes (--max-record-bytes)");
+        }
+        if (header.FieldCount() > kMaxHeaderFields) {
+            throw FileError(where + ": the header has more than " + std::to_string(kMaxHeaderFields) +
+                            " fields");
+        }
+        if (header.unterminatedQuote) {
+            throw FileError(where + ": a quoted field of the header is not closed");
+        }
+        input->header = header.ToVector();
+        if (input->reader->AtEnd() && HoldsOtherLineEnds(input->header)) {
+            throw FileError(input->name + ": the header holds the whole file: its lines end in " +
+                            "something other than LF, CRLF or CR; save it with ordinary line ends");
+        }
+        if (input->header != inputs.front()->header) {
+            throw UsageError(where + ": the header differs from that of " + inputs.front()->name);
+        }
+    }
+}
+
+// Each output as a file; two names of one file, or an output that is an
+// input, refused.
+void PlanOutputs(const RunOptions& options, RunPlan& plan) {
+    struct Named {
+        const char* option;
+        const std::optional<std::string>& path;
+        std::optional<OutputTarget>& target;
+    };
+    Named outputs[] = {
+        {"--output", options.output, plan.output},
+        {"--summary", options.summary, plan.summary},
+        {"--plot", options.plot, plan.plot},
+    };
+    for (Named& o : outputs) {
+        if (!o.path) {
+            continue;
+        }
+        std::string error;
+        o.target = InspectOutput(*o.path, error);
+        if (!o.target) {
+            throw FileError(std::string(o.option) + " " + Shown(*o.path) + ": " + error);
+        }
+        for (const auto& input : plan.inputs) {
+            const auto identity = IdentityOfOpen(input->file);
+            if (identity && identity->SameAs(o.target->identity)) {
+                throw UsageError(std::string(o.option) + " " + Shown(*o.path) + " is the input " +
+                                 input->name + ": it would be overwritten while it is read");
+            }
+        }
+        for (const Named& other : outputs) {
+            if (&other == &o) {
+                break;
+            }
+            if (other.target && other.target->kind == OutputTarget::Kind::Replace &&
+                other.target->identity.SameAs(o.target->identity)) {
+                throw UsageError(std::string(other.option) + " " + Shown(*other.path) + " and " +
+                                 o.option + " " + Shown(*o.path) + " are the same file");
+            }
+        }
+    }
+}
+
+}  // namespace
+
+RunInput::~RunInput() {
+    if (owned && file != nullptr) {
+        std::fclose(file);
+    }
+}
+
+OutputColumns OutputColumns::Of(const std::vector<std::string>& header) {
+    OutputColumns columns;
+    bool present[5] = {false, false, false, false, false};
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        int source = static_cast<int>(i);
+        const std::string key = MatchKey(header[i]);
+        for (int k = 0; k < 5; ++k) {
+            if (!present[k] && key == kAnswerColumns[k]) {
+                present[k] = true;
+                columns.appended = false;
+                source = -1 - k;
+            }
+        }
+        columns.fieldSources.push_back(source);
+    }
+    for (int k = 0; k < 5; ++k) {
+        if (!present[k]) {
+            columns.fieldSources.push_back(-1 - k);
+        }
+    }
+    return columns;
+}
+
+std::vector<std::string> OutputColumns::Header(const std::vector<std::string>& input) const {
+    std::vector<std::string> names;
+    for (const int source : fieldSources) {
+        names.emplace_back(source >= 0 ? std::string_view(input[static_cast<std::size_t>(source)])
+                                       : kAnswerColumns[-1 - source]);
+    }
+    return names;
+}
+
+RunPlan MakeRunPlan(const RunOptions& options, const RunStreams& streams) {
+    RunPlan plan;
+    CheckNumbers(options);
+    plan.rejection = options.rejection;
+    plan.checks = options.summary || options.plot;
+    if (options.plot) {
+        plan.plotFormat = PlotFormatFor(*options.plot);
+        if (!plan.plotFormat) {
+            throw UsageError("--plot " + Shown(*options.plot) + ": the name must end in .svg or .png");
+        }
+    }
+    plan.settings.forms = FormsOf(options, LocaleNamed(options.localeName));
+    plan.settings.highSunDegrees = options.highSunDegrees;
+    const std::optional<char> delimiter = DelimiterOption(options.delimiter);
+
+    OpenInputs(options, streams, delimiter, CustomaryDelimiter(plan.settings.forms.format), plan.inputs);
+    PlanOutputs(options, plan);
+    ReadHeaders(plan.inputs);
+    plan.delimiter = plan.inputs.front()->reader->delimiter();
+    plan.layout = MakeLayout(plan.inputs.front()->header, options.quantities, plan.settings.forms,
+                             plan.delimiter);
+    plan.columns = OutputColumns::Of(plan.inputs.front()->header);
+    return plan;
+}
+
+}  // namespace series

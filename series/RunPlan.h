@@ -1,0 +1,65 @@
+#pragma once
+// Everything a run will do, built and checked once before any record is
+// read or any output opened: the inputs with their headers, the outputs as
+// files, the delimiter, the locale's forms, where each quantity comes from,
+// the output's columns and the checks. A usage or file error can only come
+// from here, or from reading and writing afterwards.
+
+#include "series/CsvReader.h"
+#include "series/Layout.h"
+#include "series/OutputFile.h"
+#include "series/RowReduction.h"
+#include "series/SeriesPlot.h"
+#include "series/SeriesRun.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace series {
+
+struct RunInput {
+    std::string name;  // as messages give it: escaped, "<stdin>" for standard input
+    std::FILE* file = nullptr;
+    bool owned = false;
+    std::unique_ptr<CsvReader> reader;
+    std::vector<std::string> header;
+
+    RunInput() = default;
+    RunInput(const RunInput&) = delete;
+    RunInput& operator=(const RunInput&) = delete;
+    ~RunInput();
+};
+
+// Where each output field comes from. Normally the record's fields as
+// they came, then the answers; a file reduced before has the answer
+// columns already, and they are replaced where they stand.
+struct OutputColumns {
+    static constexpr int kNote = 4;  // answers: azimuth, altitude, y, utc, note
+    std::vector<int> fieldSources;   // an input field (>= 0) or answer k (-1 - k)
+    bool appended = true;            // the input's fields in order, then every answer
+
+    static OutputColumns Of(const std::vector<std::string>& header);
+    std::vector<std::string> Header(const std::vector<std::string>& input) const;
+};
+
+struct RunPlan {
+    std::vector<std::unique_ptr<RunInput>> inputs;
+    std::optional<OutputTarget> output, summary, plot;  // none: standard output, or not asked for
+    std::optional<PlotFormat> plotFormat;
+    char delimiter = ',';  // of the first input, and of every output
+    ReductionSettings settings;
+    Layout layout;
+    OutputColumns columns;
+    RejectionRule rejection;
+    bool checks = false;  // a summary or a picture is asked for
+};
+
+// The plan of a run. Throws UsageError (an option, a header, two names of
+// one file) or FileError (an input that cannot be opened or read, an output
+// that cannot be written), having written nothing.
+RunPlan MakeRunPlan(const RunOptions& options, const RunStreams& streams);
+
+}  // namespace series
