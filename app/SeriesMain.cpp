@@ -5,6 +5,8 @@
 #include "convert/FormatSettings.h"
 #include "convert/TextConversions.h"
 #include "series/Layout.h"
+#include "series/OutputFile.h"
+#include "series/SafeText.h"
 #include "series/SeriesRun.h"
 
 #include <QCommandLineParser>
@@ -14,10 +16,13 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,6 +64,9 @@ constexpr ValueOption kOptions[] = {
      "Reject a reading farther from the series' median than K times the scaled median deviation. "
      "Default: 3."},
     {"tolerance", "DEG", "Never reject a reading within DEG degrees of the median. Default: 0.3."},
+    {"max-record-bytes", "N",
+     "Stop at a record (or header) longer than N bytes, before the memory is spent. Default: "
+     "16777216 (16 MiB)."},
 };
 
 std::optional<std::string> Value(const QCommandLineParser& parser, const char* name) {
@@ -103,11 +111,51 @@ void QuietStartupNotes(QtMsgType type, const QMessageLogContext&, const QString&
     }
 }
 
-int UsageError(const QString& message) {
+int UsageError(const std::string& message) {
     std::fprintf(stderr, "umbrant-series: %s\nTry 'umbrant-series --help' for more information.\n",
-                 qPrintable(message));
+                 message.c_str());
     return 2;
 }
+
+// The command line's words as the system gave them. Qt decodes them as
+// UTF-8, which loses bytes that are no UTF-8 (a file name in Latin-1, say);
+// file names are taken back to these bytes, so they reach the system as
+// typed.
+class RawArguments {
+public:
+    RawArguments(int argc, char* argv[]) {
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view word = argv[i];
+            Add(word);
+            if (word.starts_with("--") && word.find('=') != std::string_view::npos) {
+                Add(word.substr(word.find('=') + 1));  // --output=FILE
+            }
+        }
+    }
+
+    // The bytes of the word that decodes to text; nullopt when two words of
+    // different bytes decode alike and cannot be told apart.
+    std::optional<std::string> Bytes(const QString& text) const {
+        for (const auto& [decoded, raw] : words_) {
+            if (decoded == text) {
+                for (const auto& [otherDecoded, otherRaw] : words_) {
+                    if (otherDecoded == text && otherRaw != raw) {
+                        return std::nullopt;
+                    }
+                }
+                return raw;
+            }
+        }
+        return text.toStdString();
+    }
+
+private:
+    void Add(std::string_view word) {
+        words_.emplace_back(QString::fromLocal8Bit(word.data(), static_cast<qsizetype>(word.size())),
+                            std::string(word));
+    }
+    std::vector<std::pair<QString, std::string>> words_;
+};
 
 }  // namespace
 
@@ -143,7 +191,7 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("CSV files with a header row; - or none for standard input."),
                                  QStringLiteral("[FILE...]"));
     if (!parser.parse(QCoreApplication::arguments())) {
-        return UsageError(parser.errorText());
+        return UsageError(series::Shown(parser.errorText().toStdString()));
     }
     if (parser.isSet(QStringLiteral("help"))) {
         parser.showHelp(0);
@@ -152,11 +200,34 @@ int main(int argc, char* argv[]) {
         parser.showVersion();
     }
 
+    const RawArguments raw(argc, argv);
+    const auto fileName = [&raw](const QString& text) {
+        const std::optional<std::string> bytes = raw.Bytes(text);
+        if (!bytes) {
+            throw series::UsageError("two file names differ only in bytes that are not UTF-8: " +
+                                     series::QuotedShown(text.toStdString()));
+        }
+        return *bytes;
+    };
+    const auto fileOption = [&](const char* name) -> std::optional<std::string> {
+        const QString option = QString::fromLatin1(name);
+        if (!parser.isSet(option)) {
+            return std::nullopt;
+        }
+        return fileName(parser.value(option));
+    };
+
     series::RunOptions options;
-    for (const QString& file : parser.positionalArguments()) {
-        options.inputs.push_back(file.toStdString());
+    try {
+        for (const QString& file : parser.positionalArguments()) {
+            options.inputs.push_back(fileName(file));
+        }
+        options.output = fileOption("output");
+        options.summary = fileOption("summary");
+        options.plot = fileOption("plot");
+    } catch (const series::UsageError& error) {
+        return UsageError(error.what());
     }
-    options.output = Value(parser, "output");
     options.quantities.longitude = Value(parser, "longitude");
     options.quantities.latitude = Value(parser, "latitude");
     options.quantities.date = Value(parser, "date");
@@ -181,16 +252,24 @@ int main(int argc, char* argv[]) {
         if (const auto text = Value(parser, number.name)) {
             const std::optional<double> value = ProgramNumber(*text, options.localeName);
             if (!value) {
-                return UsageError(QStringLiteral("--%1: not a number: \"%2\"")
-                                      .arg(QString::fromLatin1(number.name), QString::fromStdString(*text)));
+                return UsageError(std::string("--") + number.name + ": not a number: " +
+                                  series::QuotedShown(*text));
             }
             *number.value = *value;
         }
     }
-    options.summary = Value(parser, "summary");
-    options.plot = Value(parser, "plot");
+    if (const auto text = Value(parser, "max-record-bytes")) {
+        std::size_t bytes = 0;
+        const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), bytes);
+        if (ec != std::errc() || end != text->data() + text->size() || bytes < 1) {
+            return UsageError("--max-record-bytes: a whole number of bytes, at least 1, not " +
+                              series::QuotedShown(*text));
+        }
+        options.maxRecordBytes = bytes;
+    }
     options.rejection.enabled = !parser.isSet(QStringLiteral("no-reject"));
     options.showProgress = isatty(STDERR_FILENO) != 0;
     options.showSummary = options.showProgress;
+    series::InstallInterruptCleanup();
     return series::RunSeries(options, {});
 }

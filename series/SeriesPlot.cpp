@@ -127,17 +127,26 @@ void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
-    if (s.ys.empty()) {
+    if (s.ys.empty() && s.columnHours.empty()) {
         painter.drawText(plot, Qt::AlignCenter, QStringLiteral("no reduced readings"));
         return;
     }
     DrawLegend(painter, plot);
 
     // Ranges: every reading, and the band, with a margin; at least 0.5 degree and 0.5 hour.
-    auto [xMin, xMax] = std::minmax_element(s.clockHours.begin(), s.clockHours.end());
-    double x0 = *xMin, x1 = *xMax;
-    double y0 = *std::min_element(s.ys.begin(), s.ys.end());
-    double y1 = *std::max_element(s.ys.begin(), s.ys.end());
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+    for (std::size_t i = 0; i < s.ys.size(); ++i) {
+        x0 = std::min(x0, s.clockHours[i]);
+        x1 = std::max(x1, s.clockHours[i]);
+        y0 = std::min(y0, s.ys[i]);
+        y1 = std::max(y1, s.ys[i]);
+    }
+    for (std::size_t c = 0; c < s.columnHours.size(); ++c) {
+        x0 = std::min(x0, s.columnHours[c]);
+        x1 = std::max(x1, s.columnHours[c]);
+        y0 = std::min(y0, s.columnLow[c]);
+        y1 = std::max(y1, s.columnHigh[c]);
+    }
     if (s.used > 0) {
         y0 = std::min(y0, s.mean - 2 * s.sd);
         y1 = std::max(y1, s.mean + 2 * s.sd);
@@ -190,7 +199,23 @@ void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
         painter.setPen(QPen(kMeanColour, 2));
         painter.drawLine(QPointF(plot.left(), py(s.mean)), QPointF(plot.right(), py(s.mean)));
     }
-    for (std::size_t i = 0; i < s.ys.size(); ++i) {
+    if (s.thinned) {
+        // One path of a short upright stroke per column, from its lowest Y to its highest.
+        QPainterPath ranges;
+        for (std::size_t c = 0; c < s.columnHours.size(); ++c) {
+            const double x = px(s.columnHours[c]);
+            ranges.moveTo(x, py(s.columnLow[c]) + 2.0);
+            ranges.lineTo(x, py(s.columnHigh[c]) - 2.0);
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(kUsedColour, 3.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawPath(ranges);
+        painter.setPen(QPen(kRejectedColour, 2));
+        for (std::size_t i = 0; i < s.ys.size(); ++i) {
+            DrawCross(painter, QPointF(px(s.clockHours[i]), py(s.ys[i])), 4.5);
+        }
+    }
+    for (std::size_t i = 0; i < s.ys.size() && !s.thinned; ++i) {
         const QPointF p(px(s.clockHours[i]), py(s.ys[i]));
         if (s.rejected[i]) {
             painter.setPen(QPen(kRejectedColour, 2));
@@ -230,6 +255,50 @@ std::optional<PlotFormat> PlotFormatFor(const std::string& path) {
     return std::nullopt;
 }
 
+// Many readings as columns of time: the used ones as each column's lowest
+// and highest Y, the rejected ones as the farthest from the centre.
+void Thin(PlotSeries& p, double centre) {
+    const auto [first, last] = std::minmax_element(p.clockHours.begin(), p.clockHours.end());
+    const double x0 = *first, span = *last - *first;
+    const auto column = [&](double hours) {
+        const double at = span > 0 ? (hours - x0) / span * kPlotColumns : 0.0;
+        return std::min(static_cast<std::size_t>(std::max(at, 0.0)), kPlotColumns - 1);
+    };
+    std::vector<double> low(kPlotColumns, HUGE_VAL), high(kPlotColumns, -HUGE_VAL);
+    std::vector<int> farthest(kPlotColumns, -1);
+    for (std::size_t i = 0; i < p.ys.size(); ++i) {
+        const std::size_t c = column(p.clockHours[i]);
+        if (!p.rejected[i]) {
+            low[c] = std::min(low[c], p.ys[i]);
+            high[c] = std::max(high[c], p.ys[i]);
+        } else if (farthest[c] < 0 ||
+                   std::fabs(p.ys[i] - centre) > std::fabs(p.ys[static_cast<std::size_t>(farthest[c])] - centre)) {
+            farthest[c] = static_cast<int>(i);
+        }
+    }
+    PlotSeries thin;
+    for (std::size_t c = 0; c < kPlotColumns; ++c) {
+        if (low[c] <= high[c]) {
+            thin.columnHours.push_back(x0 + (c + 0.5) / kPlotColumns * span);
+            thin.columnLow.push_back(low[c]);
+            thin.columnHigh.push_back(high[c]);
+        }
+        if (farthest[c] >= 0) {
+            const auto i = static_cast<std::size_t>(farthest[c]);
+            thin.clockHours.push_back(p.clockHours[i]);
+            thin.ys.push_back(p.ys[i]);
+            thin.rejected.push_back(true);
+        }
+    }
+    p.clockHours = std::move(thin.clockHours);
+    p.ys = std::move(thin.ys);
+    p.rejected = std::move(thin.rejected);
+    p.columnHours = std::move(thin.columnHours);
+    p.columnLow = std::move(thin.columnLow);
+    p.columnHigh = std::move(thin.columnHigh);
+    p.thinned = true;
+}
+
 PlotSeries PlotSeriesOf(const SeriesReport& report) {
     PlotSeries p;
     p.title = "series " + report.name + ", " + report.file + " lines " +
@@ -241,7 +310,6 @@ PlotSeries PlotSeriesOf(const SeriesReport& report) {
     p.sd = report.statistics.circle.sd;
     // Unwrapped about the mean, or about the first reading when none is used.
     const double centre = p.used > 0 ? p.mean : (report.points.empty() ? 0.0 : report.points.front().y);
-    p.clockHours.clear();
     for (std::size_t i = 0; i < report.points.size(); ++i) {
         const double y = report.points[i].y;
         if (!std::isfinite(y) || !std::isfinite(report.clockHours[i])) {
@@ -250,6 +318,9 @@ PlotSeries PlotSeriesOf(const SeriesReport& report) {
         p.clockHours.push_back(report.clockHours[i]);
         p.ys.push_back(centre + AngleDifference(y, centre));
         p.rejected.push_back(report.points[i].rejected);
+    }
+    if (p.ys.size() > kPlotPointsApart) {
+        Thin(p, centre);
     }
     return p;
 }

@@ -27,9 +27,21 @@ struct PlotSeries {
     double mean = 0, sd = 0;  // degrees
     std::vector<double> clockHours, ys;  // ys unwrapped about the mean
     std::vector<bool> rejected;
+    // A series of more readings than a panel can show apart: the used ones
+    // as the lowest and highest Y of each of kPlotColumns columns of time
+    // (the points above then hold the rejected ones alone, the farthest of
+    // each column).
+    bool thinned = false;
+    std::vector<double> columnHours, columnLow, columnHigh;
 };
 
 PlotSeries PlotSeriesOf(const SeriesReport& report);
+
+// A panel draws every reading up to kPlotPointsApart readings, and past
+// that a range for each of kPlotColumns columns of time, so a picture stays
+// small (under 2 MB for 40 panels) however many readings there are.
+inline constexpr std::size_t kPlotPointsApart = 600;
+inline constexpr std::size_t kPlotColumns = 300;
 
 // A picture is one panel wide and one panel high per series, pixels.
 inline constexpr int kPlotWidth = 900;
