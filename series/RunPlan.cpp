@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -128,15 +129,29 @@ bool HoldsOtherLineEnds(const std::vector<std::string>& header) {
     return false;
 }
 
+// UTF-16 shows in a byte-order mark, or in ASCII text with a NUL byte
+// beside every letter.
+bool LooksLikeUtf16(std::string_view start) {
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+        return true;
+    }
+    const std::size_t n = std::min<std::size_t>(start.size() & ~std::size_t{1}, 64);
+    if (n < 4) {
+        return false;
+    }
+    bool low = true, high = true;  // NULs at the odd bytes (little-endian), or at the even ones
+    for (std::size_t i = 0; i < n; i += 2) {
+        low = low && start[i] != '\0' && start[i + 1] == '\0';
+        high = high && start[i] == '\0' && start[i + 1] != '\0';
+    }
+    return low || high;
+}
+
 void ReadHeaders(std::vector<std::unique_ptr<RunInput>>& inputs) {
     CsvRecord header;
     for (auto& input : inputs) {
-        // UTF-16 shows in a byte-order mark or in NUL bytes in the first line.
-        const std::string_view start = input->reader->Start();
-        const std::string_view firstLine = start.substr(0, start.find('\n'));
-        if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
-            firstLine.find('\0') != std::string_view::npos) {
-            throw FileError(input->name + ": UTF-16 or binary, not text: save it as CSV in UTF-8");
+        if (LooksLikeUtf16(input->reader->Start())) {
+            throw FileError(input->name + ": UTF-16 text: save it as CSV in UTF-8");
         }
         if (!input->reader->Next(header)) {
             if (input->reader->ReadFailed()) {

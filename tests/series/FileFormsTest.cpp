@@ -355,7 +355,10 @@ TEST(Files, OfOtherLineEndsOrEncodingsAreRefusedWithTheReason) {
     EXPECT_NE(nel.err.find("the header holds the whole file"), std::string::npos) << nel.err;
     const SeriesOutput utf16 = RunSeriesOn(std::string("\xFF\xFE" "a\0,\0b\0\n\0", 10), options);
     EXPECT_EQ(utf16.status, 2);
-    EXPECT_NE(utf16.err.find("UTF-16 or binary, not text"), std::string::npos) << utf16.err;
+    EXPECT_NE(utf16.err.find("UTF-16 text: save it as CSV in UTF-8"), std::string::npos) << utf16.err;
+    const SeriesOutput noMark = RunSeriesOn(std::string("a\0,\0b\0\n\0" "1\0,\0" "2\0\n\0", 16), options);
+    EXPECT_EQ(noMark.status, 2);
+    EXPECT_NE(noMark.err.find("UTF-16 text"), std::string::npos) << noMark.err;
 }
 
 }  // namespace

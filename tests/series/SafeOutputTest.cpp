@@ -1,0 +1,164 @@
+// Texts shown safely in messages, records of bounded length, and outputs
+// that replace their files whole or leave them as they were.
+
+#include "series/CsvReader.h"
+#include "series/OutputFile.h"
+#include "series/SafeText.h"
+#include "tests/series/SeriesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using testing_support::Slurp;
+
+TEST(Shown, EscapesControlCharactersAndBytesThatAreNoUtf8) {
+    struct Row {
+        std::string text, shown;
+    };
+    const Row rows[] = {
+        {"plain 10.30.0", "plain 10.30.0"},
+        {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},        // C0: a terminal's title
+        {"a\tb\nc\rd", "a\\x09b\\x0Ac\\x0Dd"},
+        {"del\x7f", "del\\x7F"},
+        {"c1 \xc2\x9b" "31m", "c1 \\xC2\\x9B31m"},          // U+009B, the 8-bit CSI
+        {"caf\xc3\xa9 21.6.\xe5\xb9\xb4", "caf\xc3\xa9 21.6.\xe5\xb9\xb4"},  // UTF-8 stays
+        {"r\xe9sum\xe9", "r\\xE9sum\\xE9"},                // Latin-1 bytes
+        {"\xc0\xaf", "\\xC0\\xAF"},                        // an overlong slash
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},               // a surrogate
+        {"cut \xe2\x82", "cut \\xE2\\x82"},                // a sequence cut short
+        {std::string("nul\0x", 5), "nul\\x00x"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.shown);
+        EXPECT_EQ(series::Shown(r.text), r.shown);
+    }
+}
+
+TEST(Shown, CutsAfterTwoHundredCharacters) {
+    EXPECT_EQ(series::Shown(std::string(200, 'x')), std::string(200, 'x'));
+    EXPECT_EQ(series::Shown(std::string(201, 'x')), std::string(200, 'x') + "...");
+    // Characters, not bytes: 200 two-byte letters are kept whole.
+    std::string umlauts;
+    for (int i = 0; i < 250; ++i) {
+        umlauts += "\xc3\xa4";
+    }
+    EXPECT_EQ(series::Shown(umlauts), umlauts.substr(0, 400) + "...");
+    EXPECT_EQ(series::QuotedShown("a\x1b"), "\"a\\x1B\"");
+}
+
+std::FILE* Memory(const std::string& text) {
+    return fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+}
+
+TEST(CsvReader, CutsARecordPastTheLimitAndReadsNoFurther) {
+    const std::string text = "a,b\n1,2\n" + std::string(100, 'x') + ",3\n4,5\n";
+    std::FILE* in = Memory(text);
+    series::CsvReader reader(in, ',', 50);
+    series::CsvRecord record;
+    ASSERT_TRUE(reader.Next(record));
+    ASSERT_TRUE(reader.Next(record));
+    EXPECT_FALSE(record.tooLong);
+    ASSERT_TRUE(reader.Next(record));
+    EXPECT_TRUE(record.tooLong);
+    EXPECT_EQ(record.line, 3);
+    EXPECT_LE(record[0].size(), 50u);
+    std::fclose(in);
+
+    // Quoted fields alike, and a line with no end at all.
+    const std::string quoted = "a\n\"" + std::string(100, 'y') + "\"\n";
+    in = Memory(quoted);
+    series::CsvReader quotedReader(in, ',', 50);
+    ASSERT_TRUE(quotedReader.Next(record));
+    ASSERT_TRUE(quotedReader.Next(record));
+    EXPECT_TRUE(record.tooLong);
+    std::fclose(in);
+}
+
+TEST(CsvReader, CountsFieldsPastTheMostItKeeps) {
+    std::string line = "x";
+    for (std::size_t i = 1; i < series::CsvReader::kMaxFields + 5; ++i) {
+        line += ",x";
+    }
+    const std::string text = "a\n" + line + "\n";
+    std::FILE* in = Memory(text);
+    series::CsvReader reader(in, ',');
+    series::CsvRecord record;
+    ASSERT_TRUE(reader.Next(record));
+    ASSERT_TRUE(reader.Next(record));
+    EXPECT_EQ(record.size(), series::CsvReader::kMaxFields);
+    EXPECT_EQ(record.droppedFields, 5u);
+    EXPECT_EQ(record.FieldCount(), series::CsvReader::kMaxFields + 5);
+    std::fclose(in);
+}
+
+class OutputFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = ::testing::TempDir() + "outputs_" + std::to_string(::getpid());
+        ASSERT_EQ(::mkdir(dir_.c_str(), 0700), 0);
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string dir_;
+};
+
+TEST_F(OutputFiles, ReplaceTheirTargetOnlyOnCommit) {
+    std::ofstream(Path("out.csv")) << "keep\n";
+    std::string error;
+    {
+        const auto target = series::InspectOutput(Path("out.csv"), error);
+        ASSERT_TRUE(target) << error;
+        EXPECT_EQ(target->kind, series::OutputTarget::Kind::Replace);
+        series::OutputFile file(*target);
+        ASSERT_TRUE(file.Open(error)) << error;
+        std::fputs("half of it\n", file.Stream());
+        // Dropped without Commit: an error or an interruption came.
+    }
+    EXPECT_EQ(Slurp(Path("out.csv")), "keep\n");
+    {
+        series::OutputFile file(*series::InspectOutput(Path("out.csv"), error));
+        ASSERT_TRUE(file.Open(error)) << error;
+        std::fputs("whole\n", file.Stream());
+        EXPECT_EQ(Slurp(Path("out.csv")), "keep\n");  // until the commit
+        ASSERT_TRUE(file.Commit(error)) << error;
+    }
+    EXPECT_EQ(Slurp(Path("out.csv")), "whole\n");
+    // Nothing else is left in the folder.
+    EXPECT_EQ(std::system(("test \"$(ls -A " + dir_ + ")\" = out.csv").c_str()), 0);
+}
+
+TEST_F(OutputFiles, TellTwoNamesOfOneFileAndRefuseWhatCannotBeReplaced) {
+    std::ofstream(Path("a.csv")) << "a\n";
+    ASSERT_EQ(::symlink("a.csv", Path("link.csv").c_str()), 0);
+    std::string error;
+    const auto a = series::InspectOutput(Path("a.csv"), error);
+    const auto link = series::InspectOutput(Path("link.csv"), error);
+    const auto dotted = series::InspectOutput(dir_ + "/./a.csv", error);
+    const auto fresh = series::InspectOutput(Path("new.csv"), error);
+    const auto freshDotted = series::InspectOutput(dir_ + "/../" + dir_.substr(dir_.rfind('/') + 1) + "/new.csv", error);
+    ASSERT_TRUE(a && link && dotted && fresh && freshDotted) << error;
+    EXPECT_TRUE(a->identity.SameAs(link->identity));
+    EXPECT_EQ(link->writePath, a->writePath);  // the link stays a link
+    EXPECT_TRUE(a->identity.SameAs(dotted->identity));
+    EXPECT_TRUE(fresh->identity.SameAs(freshDotted->identity));
+    EXPECT_FALSE(fresh->identity.SameAs(a->identity));
+
+    EXPECT_FALSE(series::InspectOutput(dir_, error));
+    EXPECT_EQ(error, "a folder, not a file");
+    EXPECT_FALSE(series::InspectOutput(Path("no/such.csv"), error));
+    EXPECT_FALSE(series::InspectOutput("/dev/full", error));
+    EXPECT_EQ(error, "a device or special file: give a file, a FIFO or a terminal");
+    const auto null = series::InspectOutput("/dev/null", error);
+    ASSERT_TRUE(null);
+    EXPECT_EQ(null->kind, series::OutputTarget::Kind::Direct);
+}
+
+}  // namespace
