@@ -3,6 +3,7 @@
 
 #include "convert/CalculationTexts.h"
 #include "window/ErrorBox.h"
+#include "window/ScaleFactor.h"
 #include "window/UmbrantMain.h"
 
 #include <QAccessible>
@@ -744,6 +745,32 @@ private slots:
         }
         TForm1 fresh;  // follows the default locale, like the program's window
         QCOMPARE(fresh.formatSettings().decimalSeparator, expected);
+    }
+
+    void scaleFactorsQtCannotDrawAreDropped_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("usable");
+        QTest::addRow("unset") << QByteArray() << true;
+        QTest::addRow("1") << QByteArray("1") << true;
+        QTest::addRow("least") << QByteArray("0.1") << true;
+        QTest::addRow("greatest") << QByteArray("20") << true;
+        QTest::addRow("1.5") << QByteArray("1.5") << true;
+        QTest::addRow("200") << QByteArray("200") << false;
+        QTest::addRow("zero") << QByteArray("0") << false;
+        QTest::addRow("negative") << QByteArray("-2") << false;
+        QTest::addRow("nan") << QByteArray("nan") << false;
+        QTest::addRow("inf") << QByteArray("inf") << false;
+        QTest::addRow("a comma") << QByteArray("1,5") << false;
+        QTest::addRow("words") << QByteArray("big") << false;
+    }
+    void scaleFactorsQtCannotDrawAreDropped() {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, usable);
+        const auto reason = window::UnusableScaleFactor(value.isNull() ? nullptr : value.constData());
+        QCOMPARE(!reason.has_value(), usable);
+        if (reason) {
+            QVERIFY(reason->find("not a number from 0.1 to 20") != std::string::npos);
+        }
     }
 };
 
