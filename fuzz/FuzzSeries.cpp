@@ -76,8 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A third of the runs check the series, half of those by a series column.
     const bool check = data[0] / 9 % 3 == 0;
     const std::string summaryPath = "/tmp/umbrant-fuzz-summary-" + std::to_string(getpid()) + ".csv";
+    const std::string outputPath = "/tmp/umbrant-fuzz-output-" + std::to_string(getpid()) + ".csv";
+    const std::string old = "old contents\n";
     if (check) {
         options.summary = summaryPath;
+        std::ofstream(summaryPath, std::ios::binary) << old;
+    }
+    // Half the runs write the records to a file that was there before.
+    const bool toFile = size % 2 == 1;
+    if (toFile) {
+        options.output = outputPath;
+        std::ofstream(outputPath, std::ios::binary) << old;
     }
 
     std::string header = form.text;
@@ -100,12 +109,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(in);
     std::fclose(out);
     std::fclose(err);
-    const std::string output(outData, outSize);
+    std::string output(outData, outSize);
     std::free(outData);
     std::free(errData);
 
     if (status != 0 && status != 1) {
         Fail("no usage or file error on a good header", body);
+    }
+    if (toFile) {
+        // Replaced whole: nothing on standard output, and the file complete.
+        if (!output.empty()) {
+            Fail("nothing on standard output with --output", body);
+        }
+        std::ifstream file(outputPath, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        output = text.str();
+        if (output == old || output.empty() || output.back() != '\n') {
+            Fail("the output file replaced by a complete one", body);
+        }
     }
     const Records read = Read(input, delimiter);
     const Records written = Read(output, delimiter);
@@ -145,6 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (records + 1 != static_cast<std::int64_t>(read.fields.size())) {
             Fail("the series together hold every record once", body);
+        }
+        if (text.str() == old) {
+            Fail("the summary replaced by a complete one", body);
         }
     }
     return 0;
