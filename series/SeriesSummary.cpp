@@ -2,6 +2,7 @@
 
 #include "series/CircularStats.h"
 #include "series/NumberText.h"
+#include "series/SafeText.h"
 
 #include <cmath>
 
@@ -61,7 +62,8 @@ void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
 
 std::string HumanSummary(const SeriesReport& report, std::string_view separator) {
     const SeriesStatistics& s = report.statistics;
-    std::string text = "series " + report.name + ", " + report.file + " lines " +
+    // For a terminal: the series column's text escaped (the file's name is already).
+    std::string text = "series " + Shown(report.name) + ", " + report.file + " lines " +
                        std::to_string(report.firstLine) + "-" + std::to_string(report.lastLine) +
                        ": " + std::to_string(report.readings) + " reading" +
                        (report.readings == 1 ? "" : "s") + ", " + std::to_string(s.used) + " used";
