@@ -5,9 +5,9 @@
 #include "convert/FormatSettings.h"
 #include "convert/TextConversions.h"
 #include "series/Layout.h"
-#include "series/OutputFile.h"
+#include "app/OutputFile.h"
 #include "series/SafeText.h"
-#include "series/SeriesRun.h"
+#include "app/SeriesRun.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 // every record once, in order.
 
 #include "series/CsvReader.h"
-#include "series/SeriesRun.h"
+#include "app/SeriesRun.h"
 
 #include <cstdint>
 #include <cstdio>

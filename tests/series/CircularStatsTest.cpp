@@ -1,8 +1,8 @@
 // Angles on the circle: means, spreads and medians across 0/360, and the
 // same answers when every angle is turned by the same amount.
 
-#include "series/CircularStats.h"
-#include "series/SeriesStatistics.h"
+#include "check/CircularStats.h"
+#include "check/SeriesStatistics.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "SeriesTestSupport.h"
 #include "convert/Reading.h"
-#include "series/CircularStats.h"
-#include "series/SeriesPlot.h"
-#include "series/SeriesSummary.h"
-#include "series/Slips.h"
+#include "check/CircularStats.h"
+#include "plot/SeriesPlot.h"
+#include "check/SeriesSummary.h"
+#include "check/Slips.h"
 
 #include <QColor>
 #include <QImage>

@@ -4,7 +4,7 @@
 
 #include "convert/Reading.h"
 #include "series/CsvReader.h"
-#include "series/SeriesRun.h"
+#include "app/SeriesRun.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The common slips: where each applies, and how a suggestion names it.
 
 #include "SeriesTestSupport.h"
-#include "series/Slips.h"
+#include "check/Slips.h"
 
 #include <gtest/gtest.h>
 

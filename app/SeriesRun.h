@@ -3,7 +3,7 @@
 // reduced and written with its answer, messages in the form compilers use.
 
 #include "series/Layout.h"
-#include "series/SeriesStatistics.h"
+#include "check/SeriesStatistics.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "series/RunPlan.h"
+#include "app/RunPlan.h"
 
 #include "convert/FormatSettings.h"
 #include "series/Delimiter.h"

@@ -1,4 +1,4 @@
-#include "series/SeriesCheck.h"
+#include "check/SeriesCheck.h"
 
 #include "series/NumberText.h"
 

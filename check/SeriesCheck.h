@@ -7,8 +7,8 @@
 #include "series/CsvReader.h"
 #include "series/Layout.h"
 #include "series/RowReduction.h"
-#include "series/SeriesStatistics.h"
-#include "series/Slips.h"
+#include "check/SeriesStatistics.h"
+#include "check/Slips.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,7 +4,7 @@
 // and the rejected readings drawn apart. SVG or PNG, drawn with QPainter;
 // needs a QGuiApplication (fonts).
 
-#include "series/SeriesCheck.h"
+#include "check/SeriesCheck.h"
 
 #include <QByteArray>
 

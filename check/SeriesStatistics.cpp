@@ -1,4 +1,4 @@
-#include "series/SeriesStatistics.h"
+#include "check/SeriesStatistics.h"
 
 #include <algorithm>
 #include <cmath>

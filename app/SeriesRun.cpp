@@ -1,17 +1,17 @@
-#include "series/SeriesRun.h"
+#include "app/SeriesRun.h"
 
 #include "convert/AnswerText.h"
 #include "convert/FormatSettings.h"
 #include "series/CsvReader.h"
 #include "series/CsvWriter.h"
 #include "series/Delimiter.h"
-#include "series/OutputFile.h"
-#include "series/RunPlan.h"
+#include "app/OutputFile.h"
+#include "app/RunPlan.h"
 #include "series/SafeText.h"
 #include "series/RowReduction.h"
-#include "series/SeriesCheck.h"
-#include "series/SeriesPlot.h"
-#include "series/SeriesSummary.h"
+#include "check/SeriesCheck.h"
+#include "plot/SeriesPlot.h"
+#include "check/SeriesSummary.h"
 
 #include <QLocale>
 #include <QString>

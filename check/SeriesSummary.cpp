@@ -1,6 +1,6 @@
-#include "series/SeriesSummary.h"
+#include "check/SeriesSummary.h"
 
-#include "series/CircularStats.h"
+#include "check/CircularStats.h"
 #include "series/NumberText.h"
 #include "series/SafeText.h"
 

@@ -3,7 +3,7 @@
 // lines for a person at a terminal.
 
 #include "series/CsvWriter.h"
-#include "series/SeriesCheck.h"
+#include "check/SeriesCheck.h"
 
 #include <string>
 #include <string_view>

@@ -5,7 +5,7 @@
 // the one that makes them agree, if one clearly does, is named.
 
 #include "convert/Reading.h"
-#include "series/SeriesStatistics.h"
+#include "check/SeriesStatistics.h"
 
 #include <optional>
 #include <span>

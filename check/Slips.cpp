@@ -1,4 +1,4 @@
-#include "series/Slips.h"
+#include "check/Slips.h"
 
 #include "series/CivilDays.h"
 #include "series/NumberText.h"

@@ -2,7 +2,7 @@
 // What a series of readings of one direction gives: its outliers, its mean
 // and spread on the circle, and whether its Ys drift with the time of day.
 
-#include "series/CircularStats.h"
+#include "check/CircularStats.h"
 
 #include <cstddef>
 #include <optional>

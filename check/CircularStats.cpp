@@ -1,4 +1,4 @@
-#include "series/CircularStats.h"
+#include "check/CircularStats.h"
 
 #include <algorithm>
 #include <cmath>

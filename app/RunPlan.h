@@ -7,10 +7,10 @@
 
 #include "series/CsvReader.h"
 #include "series/Layout.h"
-#include "series/OutputFile.h"
+#include "app/OutputFile.h"
 #include "series/RowReduction.h"
-#include "series/SeriesPlot.h"
-#include "series/SeriesRun.h"
+#include "plot/SeriesPlot.h"
+#include "app/SeriesRun.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "series/SeriesPlot.h"
+#include "plot/SeriesPlot.h"
 
-#include "series/CircularStats.h"
+#include "check/CircularStats.h"
 
 #include <QBuffer>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "series/OutputFile.h"
+#include "app/OutputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
