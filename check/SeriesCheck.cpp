@@ -1,5 +1,6 @@
 #include "check/SeriesCheck.h"
 
+#include "check/CircularStats.h"
 #include "series/NumberText.h"
 
 #include <cmath>
@@ -61,7 +62,16 @@ void SeriesCollector::Add(std::int64_t line, const RowResult& result, std::strin
 void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
                             std::string_view decimalSeparator) {
     SeriesReport& r = report_;
-    RejectOutliers(r.points, rule);
+    // Readings that point every way have no outliers either.
+    std::vector<double> ys;
+    for (const SeriesPoint& p : r.points) {
+        ys.push_back(p.y);
+    }
+    if (!ys.empty() && SummarizeAngles(ys).resultantLength >= kLeastResultantLength) {
+        r.rejection = RejectOutliers(r.points, rule);
+    } else {
+        RejectOutliers(r.points, RejectionRule{false, rule.k, rule.toleranceDegrees});
+    }
     r.statistics = Summarize(r.points);
 
     // Local clock time: the UTC moment less the offset, in hours from the
@@ -76,12 +86,53 @@ void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
         r.clockHours.push_back((localDate - firstMidnight) * 24.0);
     }
 
-    if (WorthSearchingForSlip(r.statistics)) {
-        r.slip = FindSlip(r.values, r.statistics, rule);
-        if (r.slip) {
-            r.suggestion =
-                DescribeSlip(r.slip->slip, r.values.front(), offset, decimalSeparator);
+    // Slips are judged on the readings the series uses, or on all when it
+    // lost more than a quarter of them or rejected none under the cap.
+    const std::size_t lost = r.points.size() - r.statistics.used;
+    const bool useAll = r.rejection.capped || lost * 4 > r.points.size();
+    std::vector<convert::ReadingValues> readings;
+    std::vector<double> presentYs;
+    for (std::size_t i = 0; i < r.points.size(); ++i) {
+        if (useAll || !r.points[i].rejected) {
+            readings.push_back(r.values[i]);
+            presentYs.push_back(r.points[i].y);
         }
+    }
+    SeriesStatistics present = r.statistics;
+    if (useAll) {
+        std::vector<SeriesPoint> all = r.points;
+        for (SeriesPoint& p : all) {
+            p.rejected = false;
+        }
+        present = Summarize(all);
+    }
+    const bool worthSearching = WorthSearchingForSlip(r.statistics);
+    const SlipSearch search = SearchSlips(readings, presentYs, present, worthSearching);
+    r.slip = search.finding;
+    if (r.slip) {
+        r.suggestion = DescribeSlip(r.slip->slip, r.values.front(), offset, decimalSeparator);
+    }
+
+    const SeriesStatistics& s = r.statistics;
+    const bool drifts = !s.noMean && s.drift && s.drift->counts;
+    if (drifts) {
+        std::string text = "Y drifts ";
+        AppendFixed(text, s.drift->perHour, 3, decimalSeparator);
+        r.remarks.push_back(text + " degrees per hour");
+    }
+    if (worthSearching && !r.slip) {
+        r.remarks.push_back(std::string("no common slip explains the ") + (drifts ? "drift" : "spread"));
+    }
+    if (r.rejection.capped) {
+        r.remarks.push_back("readings disagree: " + std::to_string(r.rejection.apart) + " of " +
+                            std::to_string(r.points.size()) + " lie apart; none rejected");
+    }
+    if (s.noMean) {
+        r.remarks.emplace_back("readings spread round the circle: no mean");
+    }
+    if (!search.cannotTell.empty()) {
+        r.remarks.push_back("cannot tell: " + CannotTellText(search.cannotTell, offset) +
+                            "; the series is too short or too steady to show them");
     }
 }
 

@@ -50,8 +50,14 @@ struct SeriesReport {
     std::vector<convert::ReadingValues> values;
 
     SeriesStatistics statistics;
+    Rejection rejection;     // what the rejection rule found
     std::optional<SlipFinding> slip;
     std::string suggestion;  // the slip as the summary names it, or empty
+    // What the series says beyond its figures, in this order: "Y drifts N
+    // degrees per hour", "no common slip explains the drift|spread",
+    // "readings disagree: N of M lie apart; none rejected", "readings spread
+    // round the circle: no mean", "cannot tell: ...".
+    std::vector<std::string> remarks;
 };
 
 // Collects the readings and held rows of the series in progress.

@@ -17,7 +17,21 @@ std::string Fixed3(double value, std::string_view separator) {
 
 // The drift as the summary gives it: present when it has a slope.
 std::string DriftText(const SeriesStatistics& s, std::string_view separator) {
-    return s.drift ? Fixed3(s.drift->perHour, separator) : std::string();
+    return s.drift && !s.noMean ? Fixed3(s.drift->perHour, separator) : std::string();
+}
+
+std::string DriftErrorText(const SeriesStatistics& s, std::string_view separator) {
+    return s.drift && !s.noMean && std::isfinite(s.drift->standardError)
+               ? Fixed3(s.drift->standardError, separator)
+               : std::string();
+}
+
+std::string Joined(const std::vector<std::string>& remarks) {
+    std::string text;
+    for (const std::string& remark : remarks) {
+        text += (text.empty() ? "" : "; ") + remark;
+    }
+    return text;
 }
 
 }  // namespace
@@ -45,7 +59,7 @@ void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
     writer.Field(std::to_string(report.lastLine));
     writer.Field(std::to_string(report.readings));
     writer.Field(std::to_string(s.used));
-    if (s.used > 0) {
+    if (s.used > 0 && !s.noMean) {
         writer.Field(DirectionText(s.circle.mean, decimalSeparator));
         writer.Field(Fixed3(s.circle.sd, decimalSeparator));
         writer.Field(Fixed3(s.maxDeviation, decimalSeparator));
@@ -57,6 +71,9 @@ void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
     }
     writer.Field(DriftText(s, decimalSeparator));
     writer.Field(report.suggestion);
+    writer.Field(s.used > 0 ? Fixed3(s.spanHours, decimalSeparator) : std::string());
+    writer.Field(DriftErrorText(s, decimalSeparator));
+    writer.Field(Joined(report.remarks));
     writer.EndRecord();
 }
 
@@ -67,29 +84,26 @@ std::string HumanSummary(const SeriesReport& report, std::string_view separator)
                        std::to_string(report.firstLine) + "-" + std::to_string(report.lastLine) +
                        ": " + std::to_string(report.readings) + " reading" +
                        (report.readings == 1 ? "" : "s") + ", " + std::to_string(s.used) + " used";
-    if (s.used == 0) {
-        return text + ": no Y\n";
+    if (s.used == 0 || s.noMean) {
+        text += ": no Y\n";
+    } else {
+        text += ": Y " + DirectionText(s.circle.mean, separator) + " (sd " + Fixed3(s.circle.sd, separator) +
+                ", max dev " + Fixed3(s.maxDeviation, separator) + ", sem " + Fixed3(s.sem, separator) + ")\n";
     }
-    text += ": Y " + DirectionText(s.circle.mean, separator) + " (sd " + Fixed3(s.circle.sd, separator) +
-            ", max dev " + Fixed3(s.maxDeviation, separator) + ", sem " + Fixed3(s.sem, separator) + ")\n";
     for (std::size_t i = 0; i < report.points.size(); ++i) {
         if (report.points[i].rejected) {
             text += "  line " + std::to_string(report.pointLines[i]) + " " +
                     RejectionNote(report.points[i].distance, separator) + "\n";
         }
     }
-    if (s.drift && s.drift->counts) {
-        text += "  Y drifts " + Fixed3(s.drift->perHour, separator) + " degrees per hour (" +
-                Fixed3(s.drift->overSeries, separator) + " over the series)\n";
-    }
     if (report.slip) {
         const SeriesStatistics& then = report.slip->statistics;
         text += "  suggestion: " + report.suggestion + " would give Y " +
                 DirectionText(then.circle.mean, separator) + " (sd " + Fixed3(then.circle.sd, separator) +
                 ", " + std::to_string(then.used) + " used)\n";
-    } else if (WorthSearchingForSlip(s)) {
-        text += "  no common slip explains the " +
-                std::string(s.drift && s.drift->counts ? "drift" : "spread") + "\n";
+    }
+    for (const std::string& remark : report.remarks) {
+        text += "  " + remark + "\n";
     }
     return text;
 }

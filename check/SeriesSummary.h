@@ -11,8 +11,8 @@
 namespace series {
 
 inline constexpr std::string_view kSummaryColumns[] = {
-    "series", "first_line", "last_line", "readings", "used",      "mean_y",
-    "sd_y",   "max_dev",    "sem",       "drift_per_hour", "suggestion",
+    "series", "first_line",     "last_line",  "readings",   "used",     "mean_y",  "sd_y",
+    "max_dev", "sem",           "drift_per_hour", "suggestion", "span_hours", "drift_se", "remarks",
 };
 
 void WriteSummaryHeader(CsvWriter& writer);
@@ -22,7 +22,8 @@ void WriteSummaryHeader(CsvWriter& writer);
 std::string DirectionText(double degrees, std::string_view decimalSeparator);
 
 // Numbers with three decimals and the file's separator; the statistics are
-// empty when no reading was used, the drift when it has no slope.
+// empty when no reading was used or the readings have no mean, the drift
+// and its standard error when it has no slope; the remarks joined by "; ".
 void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
                         std::string_view decimalSeparator);
 

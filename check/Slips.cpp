@@ -1,6 +1,7 @@
 #include "check/Slips.h"
 
 #include "series/CivilDays.h"
+#include "check/CircularStats.h"
 #include "series/NumberText.h"
 #include "solar/SolarSteps.h"
 
@@ -55,42 +56,50 @@ void ShiftDate(convert::ReadingValues& v, int days) {
     v.day = day;
 }
 
-struct Candidate {
+// A slip tried on the series: its statistics and whether the Sun stood up.
+struct Trial {
     Slip slip;
     SeriesStatistics statistics;
+    bool sunUp = true;
+    double changeSpread = 0;  // of the per-reading changes of Y, their mean removed
 };
 
-// The series reduced again with the slip's change; none where it does not
-// apply or gives a series that cannot be (the Sun down, most readings out).
-std::optional<Candidate> TrySlip(Slip slip, std::span<const convert::ReadingValues> readings,
-                                 const RejectionRule& rule) {
+// The series reduced again with the slip's change; none where the slip
+// does not apply alike to every reading.
+std::optional<Trial> TrySlip(Slip slip, std::span<const convert::ReadingValues> readings,
+                             std::span<const double> presentYs) {
     if (!SameInEvery(slip, readings)) {
         return std::nullopt;
     }
+    Trial trial{slip, {}};
     std::vector<SeriesPoint> points;
-    std::vector<double> altitudes;
+    std::vector<double> changes;
     points.reserve(readings.size());
-    for (const convert::ReadingValues& v : readings) {
-        const std::optional<convert::ReadingValues> changed = ApplySlip(slip, v);
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const std::optional<convert::ReadingValues> changed = ApplySlip(slip, readings[i]);
         if (!changed) {
             return std::nullopt;
         }
         double altitude = 0;
         const convert::ReadingSolution s = convert::SolveReading(*changed, altitude);
         points.push_back({s.yAngle, s.julianDate});
-        altitudes.push_back(altitude);
+        trial.sunUp = trial.sunUp && altitude > kHorizonDegrees;
+        changes.push_back(AngleDifference(s.yAngle, presentYs[i]));
     }
-    RejectOutliers(points, rule);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!points[i].rejected && !(altitudes[i] > kHorizonDegrees)) {
-            return std::nullopt;
-        }
+    trial.statistics = Summarize(points);
+    // The changes unwrapped about the first, their spread about their mean.
+    double mean = 0.0;
+    for (double& c : changes) {
+        c = changes.front() + AngleDifference(c, changes.front());
+        mean += c;
     }
-    Candidate c{slip, Summarize(points)};
-    if (c.statistics.used * 4 < readings.size() * 3) {
-        return std::nullopt;
+    mean /= static_cast<double>(changes.size());
+    double squares = 0.0;
+    for (const double c : changes) {
+        squares += (c - mean) * (c - mean);
     }
-    return c;
+    trial.changeSpread = std::sqrt(squares / static_cast<double>(changes.size()));
+    return trial;
 }
 
 // Shortest decimals that read back as value, at most 9 after the point.
@@ -183,35 +192,80 @@ std::optional<convert::ReadingValues> ApplySlip(Slip slip, const convert::Readin
 }
 
 bool WorthSearchingForSlip(const SeriesStatistics& present) {
-    return present.used >= 4 &&
+    return present.used >= 4 && !present.noMean &&
            ((present.drift && present.drift->counts) || present.circle.sd > kConsistentSd);
 }
 
-std::optional<SlipFinding> FindSlip(std::span<const convert::ReadingValues> readings,
-                                    const SeriesStatistics& present, const RejectionRule& rule) {
-    if (readings.empty()) {
-        return std::nullopt;
+SlipSearch SearchSlips(std::span<const convert::ReadingValues> readings, std::span<const double> presentYs,
+                       const SeriesStatistics& present, bool worthSearching) {
+    SlipSearch search;
+    if (readings.empty() || present.noMean) {
+        return search;
     }
-    std::vector<Candidate> good;
+    std::vector<Trial> trials;
     for (const Slip slip : kSlips) {
-        if (const std::optional<Candidate> c = TrySlip(slip, readings, rule)) {
-            const double sd = c->statistics.circle.sd;
-            if (sd < present.circle.sd / 2.0 && sd < kConsistentSd) {
-                good.push_back(*c);
+        if (std::optional<Trial> t = TrySlip(slip, readings, presentYs)) {
+            if (t->changeSpread <= 3.0 * present.circle.sd && t->changeSpread < kConsistentSd) {
+                search.cannotTell.push_back(slip);
             }
+            trials.push_back(std::move(*t));
         }
     }
-    if (good.empty()) {
-        return std::nullopt;
+    if (!worthSearching) {
+        return search;
     }
-    std::sort(good.begin(), good.end(), [](const Candidate& a, const Candidate& b) {
-        return a.statistics.circle.sd < b.statistics.circle.sd;
-    });
-    // Two slips that mend the series about as well: say nothing rather than guess.
-    if (good.size() > 1 && good[1].statistics.circle.sd < 2.0 * good[0].statistics.circle.sd) {
-        return std::nullopt;
+    const Trial* best = nullptr;
+    for (const Trial& t : trials) {
+        const double sd = t.statistics.circle.sd;
+        const bool mends = !t.statistics.noMean && sd < present.circle.sd / 2.0 && sd < kConsistentSd && t.sunUp;
+        if (mends && (best == nullptr || sd < best->statistics.circle.sd)) {
+            best = &t;
+        }
     }
-    return SlipFinding{good[0].slip, good[0].statistics};
+    if (best == nullptr) {
+        return search;
+    }
+    // A rival that mends the series about as well, whatever its other tests:
+    // say nothing rather than guess.
+    for (const Trial& t : trials) {
+        if (&t != best && !t.statistics.noMean && t.statistics.circle.sd < 2.0 * best->statistics.circle.sd) {
+            return search;
+        }
+    }
+    search.finding = SlipFinding{best->slip, best->statistics};
+    return search;
+}
+
+std::string CannotTellText(std::span<const Slip> slips, OffsetSource offset) {
+    const auto has = [&](Slip s) { return std::find(slips.begin(), slips.end(), s) != slips.end(); };
+    const std::string column = offset == OffsetSource::HoursToGmt  ? "hours_to_gmt"
+                               : offset == OffsetSource::UtcOffset ? "utc_offset"
+                                                                   : "timestamp offset";
+    std::vector<std::string> names;
+    const bool plus = has(Slip::HoursToGmtPlusOne), minus = has(Slip::HoursToGmtMinusOne);
+    if (plus || minus) {
+        names.push_back(column + (plus && minus ? " +-1" : plus == (offset == OffsetSource::HoursToGmt) ? " +1" : " -1"));
+    }
+    if (has(Slip::HoursToGmtSignFlipped)) {
+        names.push_back(column + " sign");
+    }
+    if (has(Slip::TimeLater) || has(Slip::TimeEarlier)) {
+        names.emplace_back("time 12 hours");
+    }
+    if (has(Slip::LongitudeWestAsEast)) {
+        names.emplace_back("longitude west as east");
+    }
+    if (has(Slip::LatitudeSignFlipped)) {
+        names.emplace_back("latitude sign");
+    }
+    if (has(Slip::DateLater) || has(Slip::DateEarlier)) {
+        names.emplace_back(has(Slip::DateLater) && has(Slip::DateEarlier) ? "date +-1 day" : "date");
+    }
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
 }
 
 std::string DescribeSlip(Slip slip, const convert::ReadingValues& values, OffsetSource offset,

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace series {
 
@@ -46,20 +47,31 @@ struct SlipFinding {
     SeriesStatistics statistics;  // the series' with the change made
 };
 
-// Reduces the readings again under each slip, with the same rejection. The
-// best (least sd) is found when its sd is below half of the present one and
-// below 0.5 degree, it uses at least three quarters of the readings, it has
-// the Sun above the horizon at each used reading, and no other slip comes
-// within twice its sd. A slip must apply alike to every reading: its column
-// must have one value in the series (the clock times all on one side of
-// noon). Near an equinox a 12-hour slip turns every Y by about 180 degrees
-// alike: the series agrees with itself, so nothing sets the search off and
-// nothing is said.
-std::optional<SlipFinding> FindSlip(std::span<const convert::ReadingValues> readings,
-                                    const SeriesStatistics& present, const RejectionRule& rule);
+struct SlipSearch {
+    std::optional<SlipFinding> finding;  // the slip named, if one clearly mends the series
+    // Slips the series cannot show: each changes the Ys too evenly (the
+    // spread of its per-reading changes, their mean removed, is at most
+    // 3 x sd_y and below 0.5 degree) to tell from the series' own scatter.
+    std::vector<Slip> cannotTell;
+};
+
+// Reduces the readings (the series' used ones, or all when it lost more
+// than a quarter) again under each slip that applies alike to every reading
+// (its column has one value in the series; 12 hours later only from the
+// morning, earlier only from the afternoon), with no rejection of their own;
+// presentYs are their Ys as the series has them. When worth searching,
+// the slip of least sd is named if its sd is below half the present one and
+// below 0.5 degree, the Sun stands above -1 degree at every reading, and no
+// other slip (whatever its other tests) comes within twice its sd.
+SlipSearch SearchSlips(std::span<const convert::ReadingValues> readings, std::span<const double> presentYs,
+                       const SeriesStatistics& present, bool worthSearching);
 
 // Where the series took the offset from: it names the column to change.
 enum class OffsetSource { HoursToGmt, UtcOffset, Timestamp };
+
+// The slips a series cannot show, grouped as a person would say them:
+// "hours_to_gmt +-1, time 12 hours".
+std::string CannotTellText(std::span<const Slip> slips, OffsetSource offset);
 
 // The change as a person would type it: "hours_to_gmt 7 instead of 6",
 // "longitude 237.8 instead of 122.2", "time 12 hours later". values is a

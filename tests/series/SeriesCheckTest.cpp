@@ -131,7 +131,7 @@ TEST_F(SeriesChecks, SummaryGivesTheTrueYOfAnHonestSeries) {
     ASSERT_EQ(summary.size(), 2u);
     EXPECT_EQ(summary[0], (std::vector<std::string>{"series", "first_line", "last_line", "readings", "used",
                                                    "mean_y", "sd_y", "max_dev", "sem", "drift_per_hour",
-                                                   "suggestion"}));
+                                                   "suggestion", "span_hours", "drift_se", "remarks"}));
     const auto& s = summary[1];
     EXPECT_EQ(s[kSeries], "1");
     EXPECT_EQ(s[kFirstLine], "2");
@@ -355,9 +355,9 @@ TEST_F(SeriesChecks, SummarizesEmptyLoneAndBadSeries) {
     // No record: the header alone.
     auto summary = Summarize(kHeader);
     ASSERT_EQ(summary.size(), 1u);
-    EXPECT_EQ(summary[0].size(), 11u);
+    EXPECT_EQ(summary[0].size(), 14u);
 
-    // One reading: sd 0, no drift.
+    // One reading: sd 0, no drift, and no slip can show.
     summary = Summarize(TypedFile(TrueReadings(9, 1)));
     ASSERT_EQ(summary.size(), 2u);
     EXPECT_EQ(summary[1][kReadings], "1");
@@ -367,11 +367,16 @@ TEST_F(SeriesChecks, SummarizesEmptyLoneAndBadSeries) {
     EXPECT_EQ(summary[1][kMaxDev], "0.000");
     EXPECT_EQ(summary[1][kSem], "0.000");
     EXPECT_EQ(summary[1][kDrift], "");
+    EXPECT_EQ(summary[1][12], "");  // no standard error of a drift
+    EXPECT_EQ(summary[1][13],
+              "cannot tell: hours_to_gmt +-1, hours_to_gmt sign, time 12 hours, longitude west as east, "
+              "latitude sign, date +-1 day; the series is too short or too steady to show them");
 
     // Every reading bad: counted, none used, no figures.
     summary = Summarize(kHeader + "237.8,37.45,2001-06-21,x,7,10\n237.8,37.45,2001-06-21,9.0.0,7,y\n");
     ASSERT_EQ(summary.size(), 2u);
-    EXPECT_EQ(summary[1], (std::vector<std::string>{"1", "2", "3", "2", "0", "", "", "", "", "", ""}));
+    EXPECT_EQ(summary[1],
+              (std::vector<std::string>{"1", "2", "3", "2", "0", "", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(output_.status, 1);
 }
 
@@ -394,7 +399,8 @@ TEST_F(SeriesChecks, WritesTheSummaryInTheLocalesNumbers) {
     Summarize(file, options);
     const std::string text = Read(Path("summary.csv"));
     ASSERT_EQ(testing_support::Lines(text).at(0),
-              "series;first_line;last_line;readings;used;mean_y;sd_y;max_dev;sem;drift_per_hour;suggestion");
+              "series;first_line;last_line;readings;used;mean_y;sd_y;max_dev;sem;drift_per_hour;suggestion;"
+              "span_hours;drift_se;remarks");
     const auto fields = Records(text, ';');
     ASSERT_EQ(fields.size(), 2u);
     EXPECT_EQ(fields[1][kUsed], "5") << output_.err;

@@ -1,0 +1,84 @@
+// The series check on thousands of simulated series with a known true Y
+// (bench/SeriesSimulation.h, fixed seed): how often it claims what is not
+// so, and how often it finds what is.
+
+#include "bench/SeriesSimulation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const simulation::Rates& MeasuredRates() {
+    static const simulation::Rates rates = simulation::Measure(3000, 1);
+    return rates;
+}
+
+bool IsDateSlip(int k) {
+    return series::kSlips[k] == series::Slip::DateLater || series::kSlips[k] == series::Slip::DateEarlier;
+}
+
+TEST(CheckRates, HonestSeriesAreNotToldASlipAndKeepTheirReadings) {
+    const simulation::Rates& r = MeasuredRates();
+    EXPECT_LE(r.falseClaims, r.honest / 3000);
+    for (int b = 0; b < 4; ++b) {
+        SCOPED_TRACE(b);
+        ASSERT_GT(r.series[b], 100);
+        EXPECT_LE(r.rejected[b], r.readings[b] * 6 / 1000);  // sound readings rejected: 0.6% at most
+        EXPECT_LE(r.drifts[b], r.series[b] / 100);           // false drifts: 1% at most
+    }
+}
+
+TEST(CheckRates, SlippedSeriesAreToldTheRightSlipOrNothing) {
+    const simulation::Rates& r = MeasuredRates();
+    long slipped = 0, wrong = 0, unsaid = 0, nonDate = 0, nonDateRight = 0;
+    for (int k = 0; k < 9; ++k) {
+        for (int b = 0; b < 3; ++b) {
+            slipped += r.slipped[k][b];
+            wrong += r.wrong[k][b];
+            unsaid += r.unsaid[k][b];
+            nonDate += IsDateSlip(k) ? 0 : r.slipped[k][b];
+            nonDateRight += IsDateSlip(k) ? 0 : r.right[k][b];
+        }
+    }
+    ASSERT_GE(slipped, 9000);
+    EXPECT_LE(wrong, slipped / 3000);
+    EXPECT_GE(nonDateRight * 100, nonDate * 65);
+    EXPECT_LE(unsaid, slipped / 100);  // more than 2 degrees off with nothing said
+}
+
+// Series of 7 readings and more catch gross readings; 4 to 6 readings
+// cannot both keep sound readings and catch every 4-degree error.
+TEST(CheckRates, GrossReadingsAreRejected) {
+    const simulation::Rates& r = MeasuredRates();
+    EXPECT_GE(r.grossCaught * 1000, r.gross * 985);
+    simulation::Generator generator(2);
+    long caught = 0;
+    constexpr long kSeries = 2000;
+    for (long i = 0; i < kSeries; ++i) {
+        const simulation::Series s = generator.Make(std::nullopt, true, generator.Integer(7, 40));
+        caught += simulation::Check(s).points[static_cast<std::size_t>(s.gross)].rejected ? 1 : 0;
+    }
+    EXPECT_GE(caught * 100, kSeries * 99);
+}
+
+// Two clusters of about half each: no cluster rejected and the rest averaged
+// as if it were the series; the remark says the readings disagree.
+TEST(CheckRates, TwoClustersAreNotAveragedAsOne) {
+    simulation::Generator generator(3);
+    simulation::Series s = generator.Make(std::nullopt, false, 9);
+    for (std::size_t i = 0; i < s.typed.size(); ++i) {
+        // Y = A - 90 + shadow angle: readings of trueY + 0.8 and trueY - 0.8 in turn.
+        const double azimuth = convert::SolveReading(s.typed[i]).azimuth;
+        s.typed[i].shadowAngle = series::NormalizeDegrees(s.trueY + (i % 2 == 0 ? 0.8 : -0.8) - azimuth + 90.0);
+    }
+    const series::SeriesReport r = simulation::Check(s);
+    EXPECT_EQ(r.statistics.used, 9u);
+    ASSERT_FALSE(r.remarks.empty());
+    bool disagree = false;
+    for (const std::string& remark : r.remarks) {
+        disagree = disagree || remark.starts_with("readings disagree: 4 of 9 lie apart; none rejected");
+    }
+    EXPECT_TRUE(disagree) << r.remarks.front();
+}
+
+}  // namespace
