@@ -23,7 +23,7 @@ place=(--longitude 237.8 --latitude 37.45 --date 2001-06-21)
     mark-series.csv >"$work/out" 2>"$work/err"
 diff -u mark-series-reduced.csv "$work/out"
 diff -u mark-series-summary.csv "$work/summary.csv"
-[ ! -s "$work/err" ] || { echo "mark-series: unexpected messages"; cat "$work/err"; exit 1; }
+diff -u mark-series-messages.txt "$work/err"
 [ "$(head -c 8 "$work/slip.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     { echo "the picture is not a PNG"; exit 1; }
 
