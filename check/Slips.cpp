@@ -124,14 +124,6 @@ std::string Decimal(double value, int decimals, std::string_view separator) {
     return text;
 }
 
-// A UTC offset in hours as +hh:mm (rounded to the minute).
-std::string OffsetText(double hours) {
-    const long minutes = std::lround(std::fabs(hours) * 60.0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%c%02ld:%02ld", hours < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return text;
-}
-
 std::string DateText(const convert::ReadingValues& v) {
     char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(v.year), static_cast<int>(v.month),

@@ -9,16 +9,6 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // Text without the bidirectional marks some locales put in their formats
 // (U+200E, U+200F, U+061C) and spreadsheets leave out.
 std::string WithoutBidiMarks(std::string_view text) {
@@ -74,6 +64,16 @@ bool TakeLiteral(std::string_view& text, std::string_view literal) {
 
 }  // namespace
 
+std::string_view TrimmedBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 bool IsRealDate(int year, int month, int day) {
     if (month < 1 || month > 12 || day < 1) {
         return false;
@@ -84,7 +84,7 @@ bool IsRealDate(int year, int month, int day) {
 }
 
 std::optional<CalendarDate> ReadIsoDate(std::string_view text) {
-    text = Trimmed(text);
+    text = TrimmedBlanks(text);
     if (text.size() < 8 || !IsDigit(text[0]) || !IsDigit(text[1]) || !IsDigit(text[2]) ||
         !IsDigit(text[3]) || text[4] != '-') {
         return std::nullopt;
@@ -171,7 +171,7 @@ std::optional<NumericDateFormat> NumericDateFormat::OfLocale(const QLocale& loca
 }
 
 std::optional<CalendarDate> NumericDateFormat::Read(std::string_view text) const {
-    const std::string plain = WithoutBidiMarks(Trimmed(text));
+    const std::string plain = WithoutBidiMarks(TrimmedBlanks(text));
     std::string_view rest = plain;
     int day = 0, month = 0, year = 0;
     for (std::size_t i = 0; i < tokens_.size(); ++i) {

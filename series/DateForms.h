@@ -51,6 +51,9 @@ private:
 // blanks around. Nothing unless it is a real date (2001-02-29 is not).
 std::optional<CalendarDate> ReadIsoDate(std::string_view text);
 
+// text without the blanks (spaces) around it.
+std::string_view TrimmedBlanks(std::string_view text);
+
 // Whether the year, month and day name a day of the Gregorian calendar.
 bool IsRealDate(int year, int month, int day);
 

@@ -12,16 +12,6 @@ namespace {
 
 [[noreturn]] void Bad() { throw convert::EConvertError("not of its form"); }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -72,9 +62,9 @@ CalendarDate ParseDate(std::string_view text, const std::optional<NumericDateFor
 }
 
 double ParseUtcOffset(std::string_view text, std::string_view decimalSeparator) {
-    text = Trimmed(text);
+    text = TrimmedBlanks(text);
     if (text.size() >= 3 && FindZoneWord(text.substr(0, 3)) == 0) {
-        text = Trimmed(text.substr(3));
+        text = TrimmedBlanks(text.substr(3));
         if (text.empty()) {
             return 0.0;
         }
@@ -172,7 +162,7 @@ convert::ClockTime ParseTimeColumn(QStringView text, const convert::FormatSettin
 }
 
 LocalTimestamp ParseTimestamp(std::string_view text, const TextForms& forms) {
-    text = Trimmed(text);
+    text = TrimmedBlanks(text);
     LocalTimestamp stamp;
     // The date ends at a "T" right after an ISO date, or at the first blank.
     std::size_t cut = text.find(' ');
@@ -186,18 +176,18 @@ LocalTimestamp ParseTimestamp(std::string_view text, const TextForms& forms) {
         Bad();
     }
     stamp.date = ParseDate(text.substr(0, cut), forms.dateFormat);
-    std::string_view rest = Trimmed(text.substr(cut + 1));
+    std::string_view rest = TrimmedBlanks(text.substr(cut + 1));
 
     // The offset, when one is written after the time.
     if (const std::size_t word = FindZoneWord(rest); word != std::string_view::npos) {
         stamp.utcOffsetHours = ParseUtcOffset(rest.substr(word), forms.decimalSeparator);
-        rest = Trimmed(rest.substr(0, word));
+        rest = TrimmedBlanks(rest.substr(0, word));
     } else if (!rest.empty() && (rest.back() == 'Z' || rest.back() == 'z')) {
         stamp.utcOffsetHours = 0.0;
-        rest = Trimmed(rest.substr(0, rest.size() - 1));
+        rest = TrimmedBlanks(rest.substr(0, rest.size() - 1));
     } else if (const std::size_t sign = rest.find_last_of("+-"); sign != std::string_view::npos) {
         stamp.utcOffsetHours = ParseUtcOffset(rest.substr(sign), forms.decimalSeparator);
-        rest = Trimmed(rest.substr(0, sign));
+        rest = TrimmedBlanks(rest.substr(0, sign));
     }
     stamp.clock = ParseColonTime(QString::fromUtf8(rest.data(), static_cast<qsizetype>(rest.size())),
                                  forms.format);

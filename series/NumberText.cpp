@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace series {
 
@@ -61,6 +62,16 @@ void AppendShortest(std::string& out, double value, std::string_view decimalSepa
             out.push_back(*p);
         }
     }
+}
+
+std::string OffsetText(double hours) {
+    const long long minutes = std::llround(std::fabs(hours) * 60.0);
+    std::string text(1, hours < 0 ? '-' : '+');
+    const std::string whole = std::to_string(minutes / 60);
+    text += (whole.size() < 2 ? "0" : "") + whole + ":";
+    text.push_back(static_cast<char>('0' + minutes % 60 / 10));
+    text.push_back(static_cast<char>('0' + minutes % 10));
+    return text;
 }
 
 }  // namespace series

@@ -19,4 +19,7 @@ void AppendFixed3(std::string& out, double value, std::string_view decimalSepara
 // decimal separator for the point.
 void AppendShortest(std::string& out, double value, std::string_view decimalSeparator);
 
+// A UTC offset in hours as +hh:mm, rounded to the minute: "-07:00", "+05:30".
+std::string OffsetText(double hours);
+
 }  // namespace series

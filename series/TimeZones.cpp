@@ -1,6 +1,7 @@
 #include "series/TimeZones.h"
 
 #include "series/CivilDays.h"
+#include "series/NumberText.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,15 +28,6 @@ std::int64_t LocalSeconds(const CalendarDate& date, const convert::ClockTime& cl
 
 int OffsetAtUtc(const QTimeZone& zone, std::int64_t utcSeconds) {
     return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()));
-}
-
-std::string OffsetText(double hours) {
-    // Offsets lie within a day: two digits of hours.
-    const int minutes = static_cast<int>(std::lround(std::fabs(hours) * 60.0)) % (24 * 60);
-    const char text[] = {hours < 0 ? '-' : '+', static_cast<char>('0' + minutes / 600),
-                         static_cast<char>('0' + minutes / 60 % 10), ':',
-                         static_cast<char>('0' + minutes % 60 / 10), static_cast<char>('0' + minutes % 10)};
-    return std::string(text, sizeof text);
 }
 
 }  // namespace
