@@ -46,11 +46,12 @@ TEST(CheckRates, SlippedSeriesAreToldTheRightSlipOrNothing) {
     EXPECT_LE(unsaid, slipped / 100);  // more than 2 degrees off with nothing said
 }
 
-// Series of 7 readings and more catch gross readings; 4 to 6 readings
-// cannot both keep sound readings and catch every 4-degree error.
+// At least 99% over every length; series of 4 to 6 readings catch fewer
+// (they cannot both keep sound readings and catch every 4-degree error),
+// series of 7 and more nearly all.
 TEST(CheckRates, GrossReadingsAreRejected) {
     const simulation::Rates& r = MeasuredRates();
-    EXPECT_GE(r.grossCaught * 1000, r.gross * 985);
+    EXPECT_GE(r.grossCaught * 100, r.gross * 99);
     simulation::Generator generator(2);
     long caught = 0;
     constexpr long kSeries = 2000;
