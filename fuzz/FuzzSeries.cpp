@@ -154,8 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int64_t records = 0, nextLine = 0;
         for (std::size_t i = 1; i < summary.fields.size(); ++i) {
             const auto& f = summary.fields[i];
-            if (f.size() != 11) {
-                Fail("every summary record has eleven fields", body);
+            if (f.size() != 14) {
+                Fail("every summary record has fourteen fields", body);
             }
             const std::int64_t first = std::stoll(f[1]), last = std::stoll(f[2]);
             const std::int64_t readings = std::stoll(f[3]), used = std::stoll(f[4]);
