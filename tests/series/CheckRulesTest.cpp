@@ -4,6 +4,7 @@
 
 #include "bench/SeriesSimulation.h"
 #include "check/SeriesStatistics.h"
+#include "plot/SeriesPlot.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,36 @@ TEST(Slips, ASeriesTooShortToShowThemSaysSo) {
     ASSERT_FALSE(r.remarks.empty());
     EXPECT_TRUE(r.remarks.back().starts_with("cannot tell: hours_to_gmt +-1")) << r.remarks.back();
     EXPECT_TRUE(r.remarks.back().ends_with("; the series is too short or too steady to show them"));
+}
+
+}  // namespace
+
+namespace {
+
+// Ys from 347.6 to 10.6 across north: the picture's Y axis reads 350, 0, 10,
+// never 370 or -10.
+TEST(Picture, ReadsTheYAxisModulo360AcrossNorth) {
+    series::PlotSeries p;
+    p.title = "series 1";
+    p.readings = p.used = 6;
+    p.mean = 0.0;
+    p.sd = 6.0;
+    const double ys[] = {-12.4, -8.3, -4.2, 0.2, 5.1, 10.6};
+    for (int i = 0; i < 6; ++i) {
+        p.clockHours.push_back(8.0 + 0.5 * i);
+        p.ys.push_back(ys[i]);
+        p.rejected.push_back(false);
+    }
+    QByteArray svg;
+    std::string error;
+    ASSERT_TRUE(series::RenderPlot(series::PlotFormat::Svg, {p}, svg, error)) << error;
+    const std::string text = svg.toStdString();
+    for (const char* label : {">350</text>", ">0</text>", ">10</text>"}) {
+        EXPECT_NE(text.find(label), std::string::npos) << label;
+    }
+    for (const char* label : {">-10</text>", ">370</text>", ">360</text>"}) {
+        EXPECT_EQ(text.find(label), std::string::npos) << label;
+    }
 }
 
 }  // namespace
