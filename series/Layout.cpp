@@ -57,24 +57,24 @@ auto ReadOption(const char* option, const std::string& text, Convert convert) {
 // The columns of the header: those --column names, then the others by
 // their names. A header named by --column is not matched by its own name,
 // and the quantity it gives is not taken from another header.
-void FindColumns(const std::vector<std::string>& header, const std::vector<std::string>& specs,
+void FindColumns(const std::vector<std::string>& header, const std::vector<std::string>& columnOptions,
                  Layout& layout) {
     std::vector<bool> named(header.size(), false);
     std::array<bool, kColumnCount> chosen{};
-    for (const std::string& spec : specs) {
-        const std::size_t equals = spec.find('=');
+    for (const std::string& option : columnOptions) {
+        const std::size_t equals = option.find('=');
         if (equals == std::string::npos) {
-            throw UsageError("--column " + Quoted(spec) + ": write QUANTITY=HEADER, e.g. longitude=Easting");
+            throw UsageError("--column " + Quoted(option) + ": write QUANTITY=HEADER, e.g. longitude=Easting");
         }
-        const std::string quantity = spec.substr(0, equals);
-        const std::string name = spec.substr(equals + 1);
+        const std::string quantity = option.substr(0, equals);
+        const std::string name = option.substr(equals + 1);
         const auto column = KnownColumn(quantity);
         if (!column) {
             std::vector<std::string> quantities;
             for (int i = 0; i < kColumnCount; ++i) {
                 quantities.emplace_back(CanonicalName(static_cast<Column>(i)));
             }
-            throw UsageError("--column " + Quoted(spec) + ": " + Quoted(quantity) +
+            throw UsageError("--column " + Quoted(option) + ": " + Quoted(quantity) +
                              " is none of the quantities " + Listed(quantities));
         }
         // The header as typed, else ignoring blanks around and letter case.
@@ -90,7 +90,7 @@ void FindColumns(const std::vector<std::string>& header, const std::vector<std::
             }
         }
         if (found < 0) {
-            throw UsageError("--column " + Quoted(spec) + ": the header has no field " + Quoted(name));
+            throw UsageError("--column " + Quoted(option) + ": the header has no field " + Quoted(name));
         }
         if (chosen[static_cast<int>(*column)]) {
             throw UsageError("--column names the " + std::string(CanonicalName(*column)) + " twice");
