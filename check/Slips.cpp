@@ -196,6 +196,14 @@ SlipSearch SearchSlips(std::span<const convert::ReadingValues> readings, std::sp
     }
     std::vector<Trial> trials;
     for (const Slip slip : kSlips) {
+        // One reading shows no slip: each that applies to it changes its
+        // one Y by one amount, a spread of 0.
+        if (readings.size() == 1) {
+            if (ApplySlip(slip, readings.front())) {
+                search.cannotTell.push_back(slip);
+            }
+            continue;
+        }
         if (std::optional<Trial> t = TrySlip(slip, readings, presentYs)) {
             if (t->changeSpread <= 3.0 * present.circle.sd && t->changeSpread < kConsistentSd) {
                 search.cannotTell.push_back(slip);
