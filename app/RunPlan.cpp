@@ -1,5 +1,7 @@
 #include "app/RunPlan.h"
 
+#include "check/SeriesCheck.h"
+
 #include "convert/FormatSettings.h"
 #include "series/Delimiter.h"
 #include "series/SafeText.h"
@@ -15,7 +17,8 @@
 namespace series {
 namespace {
 
-constexpr std::string_view kAnswerColumns[] = {"azimuth", "altitude", "y", "utc", "note"};
+constexpr std::string_view kAnswerColumns[] = {"azimuth", "altitude",          "y",   "utc",
+                                               "declination", "model_declination", "note"};
 constexpr std::size_t kMaxHeaderFields = 10000;
 
 QLocale LocaleNamed(const std::optional<std::string>& name) {
@@ -75,8 +78,9 @@ void CheckNumbers(const RunOptions& options) {
     if (!(rule.k >= 0.0 && std::isfinite(rule.k))) {
         throw UsageError("--reject-k: a number of at least 0, not " + std::to_string(rule.k));
     }
-    if (!(rule.toleranceDegrees >= 0.0 && std::isfinite(rule.toleranceDegrees))) {
-        throw UsageError("--tolerance: degrees, at least 0, not " + std::to_string(rule.toleranceDegrees));
+    const double tolerance = options.tolerance.value_or(rule.toleranceDegrees);
+    if (!(tolerance >= 0.0 && std::isfinite(tolerance))) {
+        throw UsageError("--tolerance: degrees, at least 0, not " + std::to_string(tolerance));
     }
     if (options.maxRecordBytes < 1) {
         throw UsageError("--max-record-bytes: at least 1");
@@ -233,13 +237,22 @@ RunInput::~RunInput() {
     }
 }
 
-OutputColumns OutputColumns::Of(const std::vector<std::string>& header) {
+std::vector<int> OutputColumns::Answers() const {
+    if (declinations) {
+        return {kAzimuth, kAltitude, kY, kUtc, kDeclination, kModelDeclination, kNote};
+    }
+    return {kAzimuth, kAltitude, kY, kUtc, kNote};
+}
+
+OutputColumns OutputColumns::Of(const std::vector<std::string>& header, bool withCompass) {
     OutputColumns columns;
-    bool present[5] = {false, false, false, false, false};
+    columns.declinations = withCompass;
+    const std::vector<int> answers = columns.Answers();
+    bool present[std::size(kAnswerColumns)] = {};
     for (std::size_t i = 0; i < header.size(); ++i) {
         int source = static_cast<int>(i);
         const std::string key = MatchKey(header[i]);
-        for (int k = 0; k < 5; ++k) {
+        for (const int k : answers) {
             if (!present[k] && key == kAnswerColumns[k]) {
                 present[k] = true;
                 columns.appended = false;
@@ -248,7 +261,7 @@ OutputColumns OutputColumns::Of(const std::vector<std::string>& header) {
         }
         columns.fieldSources.push_back(source);
     }
-    for (int k = 0; k < 5; ++k) {
+    for (const int k : answers) {
         if (!present[k]) {
             columns.fieldSources.push_back(-1 - k);
         }
@@ -286,7 +299,10 @@ RunPlan MakeRunPlan(const RunOptions& options, const RunStreams& streams) {
     plan.delimiter = plan.inputs.front()->reader->delimiter();
     plan.layout = MakeLayout(plan.inputs.front()->header, options.quantities, plan.settings.forms,
                              plan.delimiter);
-    plan.columns = OutputColumns::Of(plan.inputs.front()->header);
+    const bool compass = plan.layout.Has(Column::Compass);
+    plan.columns = OutputColumns::Of(plan.inputs.front()->header, compass);
+    plan.rejection.toleranceDegrees =
+        options.tolerance.value_or(compass ? kDeclinationToleranceDegrees : options.rejection.toleranceDegrees);
     return plan;
 }
 

@@ -37,12 +37,17 @@ struct RunInput {
 // they came, then the answers; a file reduced before has the answer
 // columns already, and they are replaced where they stand.
 struct OutputColumns {
-    static constexpr int kNote = 4;  // answers: azimuth, altitude, y, utc, note
+    // The answers: azimuth, altitude, y, utc, then with a compass column
+    // declination and model_declination, and last the note.
+    enum Answer { kAzimuth, kAltitude, kY, kUtc, kDeclination, kModelDeclination, kNote };
     std::vector<int> fieldSources;   // an input field (>= 0) or answer k (-1 - k)
     bool appended = true;            // the input's fields in order, then every answer
+    bool declinations = false;       // the compass answers are among them
 
-    static OutputColumns Of(const std::vector<std::string>& header);
+    static OutputColumns Of(const std::vector<std::string>& header, bool withCompass);
     std::vector<std::string> Header(const std::vector<std::string>& input) const;
+    // The answers in order, note last.
+    std::vector<int> Answers() const;
 };
 
 struct RunPlan {

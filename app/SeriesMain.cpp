@@ -63,7 +63,9 @@ constexpr ValueOption kOptions[] = {
     {"reject-k", "K",
      "Reject a reading farther from the series' median than K times the scaled median deviation. "
      "Default: 3."},
-    {"tolerance", "DEG", "Never reject a reading within DEG degrees of the median. Default: 0.3."},
+    {"tolerance", "DEG",
+     "Never reject a reading within DEG degrees of the median. Default: 0.3, and 1 for the declinations of a "
+     "compass column."},
     {"max-record-bytes", "N",
      "Stop at a record (or header) longer than N bytes, before the memory is spent. Default: "
      "16777216 (16 MiB)."},
@@ -246,7 +248,6 @@ int main(int argc, char* argv[]) {
     } numbers[] = {
         {"high-sun", &options.highSunDegrees},
         {"reject-k", &options.rejection.k},
-        {"tolerance", &options.rejection.toleranceDegrees},
     };
     for (const auto& number : numbers) {
         if (const auto text = Value(parser, number.name)) {
@@ -256,6 +257,12 @@ int main(int argc, char* argv[]) {
                                   series::QuotedShown(*text));
             }
             *number.value = *value;
+        }
+    }
+    if (const auto text = Value(parser, "tolerance")) {
+        options.tolerance = ProgramNumber(*text, options.localeName);
+        if (!options.tolerance) {
+            return UsageError("--tolerance: not a number: " + series::QuotedShown(*text));
         }
     }
     if (const auto text = Value(parser, "max-record-bytes")) {

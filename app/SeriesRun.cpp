@@ -128,11 +128,12 @@ public:
                 AppendField(out, record, i);
             }
         }
+        const int answers = plan_.declinations ? OutputColumns::kNote : OutputColumns::kDeclination;
         if (result.status != RowResult::Status::Reduced) {
-            out.append(4, delimiter_);
+            out.append(static_cast<std::size_t>(answers), delimiter_);
             return;
         }
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < answers; ++k) {
             out.push_back(delimiter_);
             AppendAnswer(out, k, result);
         }
@@ -163,16 +164,30 @@ private:
         AppendCsvField(out, i < record.size() ? std::string_view(record[i]) : std::string_view(), delimiter_);
     }
 
-    // Answer k (0 azimuth, 1 altitude, 2 y, 3 utc) of a reduced reading.
+    // Answer k (an OutputColumns::Answer before the note) of a reduced
+    // reading; the compass answers are empty where the line has none.
     void AppendAnswer(std::string& out, int k, const RowResult& result) {
         switch (k) {
-        case 0: return Answer(out, [&](std::string& o) { AppendFixed3(o, result.solution.azimuth, separator_); });
-        case 1: return Answer(out, [&](std::string& o) { AppendFixed3(o, result.altitude, separator_); });
-        case 2:
+        case OutputColumns::kAzimuth:
+            return Answer(out, [&](std::string& o) { AppendFixed3(o, result.solution.azimuth, separator_); });
+        case OutputColumns::kAltitude:
+            return Answer(out, [&](std::string& o) { AppendFixed3(o, result.altitude, separator_); });
+        case OutputColumns::kY:
             return Answer(out, [&](std::string& o) {
                 AppendUtf8(o, convert::AnswerText(result.solution.yAngle, settings_.forms.format));
             });
-        default: return Answer(out, [&](std::string& o) { AppendUtc(o, result.solution.julianDate); });
+        case OutputColumns::kUtc:
+            return Answer(out, [&](std::string& o) { AppendUtc(o, result.solution.julianDate); });
+        case OutputColumns::kDeclination:
+            if (result.compass) {
+                Answer(out, [&](std::string& o) { AppendFixed3(o, result.declination, separator_); });
+            }
+            return;
+        default:
+            if (result.modelDeclination) {
+                Answer(out, [&](std::string& o) { AppendFixed3(o, *result.modelDeclination, separator_); });
+            }
+            return;
         }
     }
 
@@ -225,7 +240,7 @@ public:
           err_(err) {
         if (summary != nullptr) {
             summary_ = std::make_unique<CsvWriter>(summary, plan.delimiter);
-            WriteSummaryHeader(*summary_);
+            WriteSummaryHeader(*summary_, plan.layout.Has(Column::Compass));
         }
     }
 
@@ -242,8 +257,10 @@ public:
             const Layout& layout = plan_.layout;
             const bool named = layout.Has(Column::Series) &&
                                static_cast<std::size_t>(layout.Index(Column::Series)) < record.size();
-            collector_.Begin(input.name, named ? record[static_cast<std::size_t>(layout.Index(Column::Series))]
-                                               : std::to_string(number_ + 1));
+            collector_.Begin(input.name,
+                             named ? record[static_cast<std::size_t>(layout.Index(Column::Series))]
+                                   : std::to_string(number_ + 1),
+                             layout.Has(Column::Compass));
             ++number_;
         }
         collector_.Add(record.line, result, head, tail);
@@ -273,7 +290,7 @@ public:
             if (report.points[i].rejected) {
                 std::fprintf(err_, "%s:%lld: %s\n", report.file.c_str(),
                              static_cast<long long>(report.pointLines[i]),
-                             RejectionNote(report.points[i].distance, separator_).c_str());
+                             RejectionNote(report.points[i].distance, separator_, report.declinations).c_str());
             }
         }
         if (options_.showSummary) {

@@ -27,6 +27,9 @@ struct RunOptions {
     std::optional<std::string> summary;     // CSV, one record per series
     std::optional<std::string> plot;        // .svg or .png
     RejectionRule rejection;
+    // --tolerance, when given; else the rule's floor for Ys, and
+    // kDeclinationToleranceDegrees for the declinations of a compass column.
+    std::optional<double> tolerance;
     bool showSummary = false;               // a few lines per series on standard error
 };
 

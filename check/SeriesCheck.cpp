@@ -3,6 +3,7 @@
 #include "check/CircularStats.h"
 #include "series/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace series {
@@ -32,9 +33,10 @@ bool SeriesSplitter::Starts(const CsvRecord& record, const RowResult& result) {
     return !same;
 }
 
-void SeriesCollector::Begin(const std::string& file, const std::string& name) {
+void SeriesCollector::Begin(const std::string& file, const std::string& name, bool declinations) {
     report_.file = file;
     report_.name = name;
+    report_.declinations = declinations;
 }
 
 void SeriesCollector::Add(std::int64_t line, const RowResult& result, std::string_view head,
@@ -49,12 +51,18 @@ void SeriesCollector::Add(std::int64_t line, const RowResult& result, std::strin
     rows_.append(tail);
     rowEnds_.push_back(rows_.size());
     notes_.push_back(result.note);
-    if (result.status != RowResult::Status::Reduced) {
+    // A line without a compass bearing is reduced but not in a check of declinations.
+    if (result.status != RowResult::Status::Reduced || (report_.declinations && !result.compass)) {
         pointOfRow_.push_back(-1);
         return;
     }
     pointOfRow_.push_back(static_cast<int>(report_.points.size()));
-    report_.points.push_back({result.solution.yAngle, result.solution.julianDate});
+    if (report_.declinations) {
+        report_.points.push_back({result.declination, result.solution.julianDate});
+        report_.compass.push_back(*result.compass);
+    } else {
+        report_.points.push_back({result.solution.yAngle, result.solution.julianDate});
+    }
     report_.pointLines.push_back(line);
     report_.values.push_back(result.values);
 }
@@ -91,11 +99,14 @@ void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
     const std::size_t lost = r.points.size() - r.statistics.used;
     const bool useAll = r.rejection.capped || lost * 4 > r.points.size();
     std::vector<convert::ReadingValues> readings;
-    std::vector<double> presentYs;
+    std::vector<double> presentYs, references;
     for (std::size_t i = 0; i < r.points.size(); ++i) {
         if (useAll || !r.points[i].rejected) {
             readings.push_back(r.values[i]);
             presentYs.push_back(r.points[i].y);
+            if (r.declinations) {
+                references.push_back(r.compass[i]);
+            }
         }
     }
     SeriesStatistics present = r.statistics;
@@ -107,7 +118,7 @@ void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
         present = Summarize(all);
     }
     const bool worthSearching = WorthSearchingForSlip(r.statistics);
-    const SlipSearch search = SearchSlips(readings, presentYs, present, worthSearching);
+    const SlipSearch search = SearchSlips(readings, presentYs, present, worthSearching, references);
     r.slip = search.finding;
     if (r.slip) {
         r.suggestion = DescribeSlip(r.slip->slip, r.values.front(), offset, decimalSeparator);
@@ -116,7 +127,7 @@ void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
     const SeriesStatistics& s = r.statistics;
     const bool drifts = !s.noMean && s.drift && s.drift->counts;
     if (drifts) {
-        std::string text = "Y drifts ";
+        std::string text = r.declinations ? "declination drifts " : "Y drifts ";
         AppendFixed(text, s.drift->perHour, 3, decimalSeparator);
         r.remarks.push_back(text + " degrees per hour");
     }
@@ -134,6 +145,84 @@ void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
         r.remarks.push_back("cannot tell: " + CannotTellText(search.cannotTell, offset) +
                             "; the series is too short or too steady to show them");
     }
+    if (r.declinations) {
+        CompareWithModel(search, readings, offset, decimalSeparator);
+    }
+}
+
+// The site's mean declination against the model at the used lines' mean
+// place and moment. An anomaly beyond 3 sem and 1 degree is a remark, with
+// what else could give it: a declination set on the compass (bearings that
+// agree with true ones), or a slip that would bring the series to the model.
+void SeriesCollector::CompareWithModel(const SlipSearch& search, std::span<const convert::ReadingValues> readings,
+                                       OffsetSource offset, std::string_view decimalSeparator) {
+    SeriesReport& r = report_;
+    const SeriesStatistics& s = r.statistics;
+    if (s.used == 0 || s.noMean) {
+        return;
+    }
+    ModelDeclinations model;
+    // The model at the mean place (longitudes averaged on the circle) and moment.
+    const auto modelAt = [&model](std::span<const convert::ReadingValues> lines, double julianDate) {
+        double latitude = 0;
+        std::vector<double> longitudes;
+        for (const convert::ReadingValues& v : lines) {
+            latitude += v.latitude;
+            longitudes.push_back(v.longitude);
+        }
+        return model.At(latitude / static_cast<double>(lines.size()), SummarizeAngles(longitudes).mean,
+                        julianDate);
+    };
+    std::vector<convert::ReadingValues> used;
+    double julianDate = 0;
+    for (std::size_t i = 0; i < r.points.size(); ++i) {
+        if (!r.points[i].rejected) {
+            used.push_back(r.values[i]);
+            julianDate += r.points[i].julianDate;
+        }
+    }
+    julianDate /= static_cast<double>(used.size());
+    r.modelDeclination = modelAt(used, julianDate);
+    if (!r.modelDeclination) {
+        return;
+    }
+    r.anomaly = SignedDegrees(s.circle.mean - *r.modelDeclination);
+    const double off = std::fabs(*r.anomaly);
+    if (!(off > 3.0 * s.sem && off > kLeastAnomalyDegrees)) {
+        return;
+    }
+    std::string text = "the compass reads ";
+    AppendFixed(text, off, 1, decimalSeparator);
+    text += " degrees off the model here: ";
+    if (s.used < 3) {
+        r.remarks.push_back(text + "too few lines to tell a local disturbance from a misread compass");
+        return;
+    }
+    text += "local magnetic disturbance";
+    // Bearings that agree with true ones come as well from a compass with
+    // its declination set.
+    if (std::fabs(SignedDegrees(s.circle.mean)) <= std::max(kLeastAnomalyDegrees, 3.0 * s.sem)) {
+        text += ", or a declination set on the compass";
+    }
+    std::vector<Slip> explaining;
+    for (const SlipFinding& tried : search.tried) {
+        std::vector<convert::ReadingValues> slipped;
+        for (const convert::ReadingValues& v : readings) {
+            if (const auto changed = ApplySlip(tried.slip, v)) {
+                slipped.push_back(*changed);
+            }
+        }
+        const SeriesStatistics& t = tried.statistics;
+        const auto then = slipped.empty() ? std::nullopt : modelAt(slipped, julianDate);
+        if (then && !t.noMean &&
+            std::fabs(SignedDegrees(t.circle.mean - *then)) <= std::max(kLeastAnomalyDegrees, 3.0 * t.sem)) {
+            explaining.push_back(tried.slip);
+        }
+    }
+    if (!explaining.empty()) {
+        text += ", or a slip of " + CannotTellText(explaining, offset);
+    }
+    r.remarks.push_back(text);
 }
 
 std::string SeriesCollector::NoteOf(std::size_t row, std::string_view decimalSeparator) const {
@@ -145,14 +234,15 @@ std::string SeriesCollector::NoteOf(std::size_t row, std::string_view decimalSep
     if (!note.empty()) {
         note += "; ";
     }
-    note += RejectionNote(report_.points[static_cast<std::size_t>(point)].distance, decimalSeparator);
+    note += RejectionNote(report_.points[static_cast<std::size_t>(point)].distance, decimalSeparator,
+                          report_.declinations);
     return note;
 }
 
-std::string RejectionNote(double distance, std::string_view decimalSeparator) {
-    std::string note = "rejected: ";
+std::string RejectionNote(double distance, std::string_view decimalSeparator, bool declination) {
+    std::string note = declination ? "compass disturbed: " : "rejected: ";
     AppendFixed(note, distance, 1, decimalSeparator);
-    note += " degrees from the series";
+    note += declination ? " degrees from the site" : " degrees from the series";
     return note;
 }
 

@@ -6,12 +6,14 @@
 #include "convert/FormatSettings.h"
 #include "series/CsvReader.h"
 #include "series/Layout.h"
+#include "series/MagneticModel.h"
 #include "series/RowReduction.h"
 #include "check/SeriesStatistics.h"
 #include "check/Slips.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,12 @@ struct SeriesReport {
     std::int64_t firstLine = 0, lastLine = 0;
     std::size_t readings = 0;  // records, reduced or not
 
+    // A series of a file with a compass column checks the declinations of
+    // its lines (Y minus the compass bearing) instead of the Ys: its points
+    // are then the lines with a bearing, their y the declination.
+    bool declinations = false;
+    std::vector<double> compass;  // the bearing of each point, with declinations
+
     // The reduced readings, in file order.
     std::vector<SeriesPoint> points;
     std::vector<std::int64_t> pointLines;
@@ -53,10 +61,16 @@ struct SeriesReport {
     Rejection rejection;     // what the rejection rule found
     std::optional<SlipFinding> slip;
     std::string suggestion;  // the slip as the summary names it, or empty
+    // With declinations: the model's at the used lines' mean place and
+    // moment, and the mean declination less it, in (-180, 180].
+    std::optional<double> modelDeclination;
+    std::optional<double> anomaly;
     // What the series says beyond its figures, in this order: "Y drifts N
-    // degrees per hour", "no common slip explains the drift|spread",
-    // "readings disagree: N of M lie apart; none rejected", "readings spread
-    // round the circle: no mean", "cannot tell: ...".
+    // degrees per hour" ("declination drifts"), "no common slip explains
+    // the drift|spread", "readings disagree: N of M lie apart; none
+    // rejected", "readings spread round the circle: no mean", "cannot tell:
+    // ...", and with declinations "the compass reads N.N degrees off the
+    // model here: local magnetic disturbance".
     std::vector<std::string> remarks;
 };
 
@@ -64,7 +78,8 @@ struct SeriesReport {
 class SeriesCollector {
 public:
     bool Empty() const { return report_.readings == 0; }
-    void Begin(const std::string& file, const std::string& name);
+    // declinations: the series is checked by its lines' declinations.
+    void Begin(const std::string& file, const std::string& name, bool declinations = false);
 
     // Adds a record and its output row: head is its fields and answers
     // before the note, delimiters between, and tail those after it (mostly
@@ -79,6 +94,8 @@ public:
 
 private:
     void Check(const RejectionRule& rule, OffsetSource offset, std::string_view decimalSeparator);
+    void CompareWithModel(const SlipSearch& search, std::span<const convert::ReadingValues> readings,
+                          OffsetSource offset, std::string_view decimalSeparator);
     // The note to write with held row i: its own, then any rejection.
     std::string NoteOf(std::size_t row, std::string_view decimalSeparator) const;
 
@@ -90,8 +107,18 @@ private:
     std::vector<int> pointOfRow_;      // index into points, or -1 when not reduced
 };
 
-// The rejection note: "rejected: 5.1 degrees from the series".
-std::string RejectionNote(double distance, std::string_view decimalSeparator);
+// The rejection rule's floor for declinations, degrees: a compass dial is
+// read to half a degree or a degree, so a line one reading step from the
+// site is no disturbance.
+inline constexpr double kDeclinationToleranceDegrees = 1.0;
+
+// An anomaly smaller than this is never remarked: the model's own error at a
+// place, beyond local fields, is of this order (degrees).
+inline constexpr double kLeastAnomalyDegrees = 1.0;
+
+// The rejection note: "rejected: 5.1 degrees from the series", or of a
+// declination "compass disturbed: 5.1 degrees from the site".
+std::string RejectionNote(double distance, std::string_view decimalSeparator, bool declination = false);
 
 template <typename WriteRow>
 SeriesReport SeriesCollector::Finish(const RejectionRule& rule, OffsetSource offset,

@@ -4,6 +4,7 @@
 #include "series/NumberText.h"
 #include "series/SafeText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace series {
@@ -34,6 +35,50 @@ std::string Joined(const std::vector<std::string>& remarks) {
     return text;
 }
 
+// Two decimals, as a person reads a declination.
+std::string Fixed2(double value, std::string_view separator) {
+    std::string text;
+    AppendFixed(text, value, 2, separator);
+    return text;
+}
+
+// "  site mean declination 13.42 (sd 0.31, 11 of 12 lines); the model
+// expects 13.61: the compass agrees within 0.2 degree"
+std::string SiteLine(const SeriesReport& report, std::string_view separator) {
+    const SeriesStatistics& s = report.statistics;
+    const std::size_t lines = report.points.size();
+    if (lines == 0) {
+        return "  no line has a compass bearing\n";
+    }
+    if (s.used == 0 || s.noMean) {
+        return "  no site declination: the lines' declinations spread round the circle\n";
+    }
+    std::string text = "  site mean declination " + Fixed2(SignedDegrees(s.circle.mean), separator) +
+                       " (sd " + Fixed2(s.circle.sd, separator) + ", " + std::to_string(s.used) + " of " +
+                       std::to_string(lines) + " line" + (lines == 1 ? "" : "s") + ")";
+    if (!report.modelDeclination) {
+        return text + "; no model for the date, which holds from 1900 to 2030\n";
+    }
+    text += "; the model expects " + Fixed2(*report.modelDeclination, separator);
+    const double off = std::fabs(*report.anomaly);
+    if (off > 3.0 * s.sem && off > kLeastAnomalyDegrees) {
+        return text + "\n";  // the remark says how far off
+    }
+    // The anomaly rounded up to a tenth: "within 0.2 degree".
+    const double within = std::max(0.1, std::ceil(off * 10.0 - 1e-9) / 10.0);
+    std::string bound;
+    AppendFixed(bound, within, 1, separator);
+    return text + ": the compass agrees within " + bound + (within > 1.0 ? " degrees\n" : " degree\n");
+}
+
+// The mean of the series: a direction in [0, 360), a declination in (-180, 180].
+std::string MeanText(const SeriesReport& report, std::string_view separator) {
+    if (report.declinations) {
+        return Fixed3(SignedDegrees(report.statistics.circle.mean), separator);
+    }
+    return DirectionText(report.statistics.circle.mean, separator);
+}
+
 }  // namespace
 
 std::string DirectionText(double degrees, std::string_view separator) {
@@ -44,12 +89,24 @@ std::string DirectionText(double degrees, std::string_view separator) {
     return Fixed3(d, separator);
 }
 
-void WriteSummaryHeader(CsvWriter& writer) {
+void WriteSummaryHeader(CsvWriter& writer, bool declinations) {
     for (const std::string_view name : kSummaryColumns) {
-        writer.Field(name);
+        if (declinations && name == "mean_y") {
+            writer.Field("mean_declination");
+        } else if (declinations && name == "sd_y") {
+            writer.Field("sd_declination");
+        } else {
+            writer.Field(name);
+        }
+    }
+    if (declinations) {
+        for (const std::string_view name : kDeclinationSummaryColumns) {
+            writer.Field(name);
+        }
     }
     writer.EndRecord();
 }
+
 
 void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
                         std::string_view decimalSeparator) {
@@ -60,7 +117,7 @@ void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
     writer.Field(std::to_string(report.readings));
     writer.Field(std::to_string(s.used));
     if (s.used > 0 && !s.noMean) {
-        writer.Field(DirectionText(s.circle.mean, decimalSeparator));
+        writer.Field(MeanText(report, decimalSeparator));
         writer.Field(Fixed3(s.circle.sd, decimalSeparator));
         writer.Field(Fixed3(s.maxDeviation, decimalSeparator));
         writer.Field(Fixed3(s.sem, decimalSeparator));
@@ -74,6 +131,10 @@ void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
     writer.Field(s.used > 0 ? Fixed3(s.spanHours, decimalSeparator) : std::string());
     writer.Field(DriftErrorText(s, decimalSeparator));
     writer.Field(Joined(report.remarks));
+    if (report.declinations) {
+        writer.Field(report.modelDeclination ? Fixed3(*report.modelDeclination, decimalSeparator) : std::string());
+        writer.Field(report.anomaly ? Fixed3(*report.anomaly, decimalSeparator) : std::string());
+    }
     writer.EndRecord();
 }
 
@@ -84,7 +145,9 @@ std::string HumanSummary(const SeriesReport& report, std::string_view separator)
                        std::to_string(report.firstLine) + "-" + std::to_string(report.lastLine) +
                        ": " + std::to_string(report.readings) + " reading" +
                        (report.readings == 1 ? "" : "s") + ", " + std::to_string(s.used) + " used";
-    if (s.used == 0 || s.noMean) {
+    if (report.declinations) {
+        text += "\n" + SiteLine(report, separator);
+    } else if (s.used == 0 || s.noMean) {
         text += ": no Y\n";
     } else {
         text += ": Y " + DirectionText(s.circle.mean, separator) + " (sd " + Fixed3(s.circle.sd, separator) +
@@ -93,13 +156,15 @@ std::string HumanSummary(const SeriesReport& report, std::string_view separator)
     for (std::size_t i = 0; i < report.points.size(); ++i) {
         if (report.points[i].rejected) {
             text += "  line " + std::to_string(report.pointLines[i]) + " " +
-                    RejectionNote(report.points[i].distance, separator) + "\n";
+                    RejectionNote(report.points[i].distance, separator, report.declinations) + "\n";
         }
     }
     if (report.slip) {
         const SeriesStatistics& then = report.slip->statistics;
-        text += "  suggestion: " + report.suggestion + " would give Y " +
-                DirectionText(then.circle.mean, separator) + " (sd " + Fixed3(then.circle.sd, separator) +
+        text += "  suggestion: " + report.suggestion + " would give " +
+                (report.declinations ? "declination " + Fixed3(SignedDegrees(then.circle.mean), separator)
+                                     : "Y " + DirectionText(then.circle.mean, separator)) +
+                " (sd " + Fixed3(then.circle.sd, separator) +
                 ", " + std::to_string(then.used) + " used)\n";
     }
     for (const std::string& remark : report.remarks) {

@@ -67,7 +67,7 @@ struct Trial {
 // The series reduced again with the slip's change; none where the slip
 // does not apply alike to every reading.
 std::optional<Trial> TrySlip(Slip slip, std::span<const convert::ReadingValues> readings,
-                             std::span<const double> presentYs) {
+                             std::span<const double> presentYs, std::span<const double> references) {
     if (!SameInEvery(slip, readings)) {
         return std::nullopt;
     }
@@ -82,9 +82,10 @@ std::optional<Trial> TrySlip(Slip slip, std::span<const convert::ReadingValues> 
         }
         double altitude = 0;
         const convert::ReadingSolution s = convert::SolveReading(*changed, altitude);
-        points.push_back({s.yAngle, s.julianDate});
+        const double y = references.empty() ? s.yAngle : s.yAngle - references[i];
+        points.push_back({y, s.julianDate});
         trial.sunUp = trial.sunUp && altitude > kHorizonDegrees;
-        changes.push_back(AngleDifference(s.yAngle, presentYs[i]));
+        changes.push_back(AngleDifference(y, presentYs[i]));
     }
     trial.statistics = Summarize(points);
     // The changes unwrapped about the first, their spread about their mean.
@@ -189,7 +190,8 @@ bool WorthSearchingForSlip(const SeriesStatistics& present) {
 }
 
 SlipSearch SearchSlips(std::span<const convert::ReadingValues> readings, std::span<const double> presentYs,
-                       const SeriesStatistics& present, bool worthSearching) {
+                       const SeriesStatistics& present, bool worthSearching,
+                       std::span<const double> references) {
     SlipSearch search;
     if (readings.empty() || present.noMean) {
         return search;
@@ -204,10 +206,11 @@ SlipSearch SearchSlips(std::span<const convert::ReadingValues> readings, std::sp
             }
             continue;
         }
-        if (std::optional<Trial> t = TrySlip(slip, readings, presentYs)) {
+        if (std::optional<Trial> t = TrySlip(slip, readings, presentYs, references)) {
             if (t->changeSpread <= 3.0 * present.circle.sd && t->changeSpread < kConsistentSd) {
                 search.cannotTell.push_back(slip);
             }
+            search.tried.push_back({slip, t->statistics});
             trials.push_back(std::move(*t));
         }
     }

@@ -53,6 +53,8 @@ struct SlipSearch {
     // spread of its per-reading changes, their mean removed, is at most
     // 3 x sd_y and below 0.5 degree) to tell from the series' own scatter.
     std::vector<Slip> cannotTell;
+    // Every slip reduced again (two readings or more), with the series it gives.
+    std::vector<SlipFinding> tried;
 };
 
 // Reduces the readings (the series' used ones, or all when it lost more
@@ -63,8 +65,12 @@ struct SlipSearch {
 // the slip of least sd is named if its sd is below half the present one and
 // below 0.5 degree, the Sun stands above -1 degree at every reading, and no
 // other slip (whatever its other tests) comes within twice its sd.
+// references, when given, are subtracted from each reading's Y as it is
+// reduced again: a compass bearing per reading, when the series is of
+// declinations (presentYs are then the declinations).
 SlipSearch SearchSlips(std::span<const convert::ReadingValues> readings, std::span<const double> presentYs,
-                       const SeriesStatistics& present, bool worthSearching);
+                       const SeriesStatistics& present, bool worthSearching,
+                       std::span<const double> references = {});
 
 // Where the series took the offset from: it names the column to change.
 enum class OffsetSource { HoursToGmt, UtcOffset, Timestamp };

@@ -23,6 +23,7 @@ const QColor kRejectedColour(0xc0, 0x1c, 0x28);
 const QColor kMeanColour(0x26, 0x7a, 0x3a);
 const QColor kBandColour(0x26, 0x7a, 0x3a, 0x30);
 const QColor kSuggestionColour(0xa0, 0x50, 0x00);
+const QColor kModelColour(0x6a, 0x3d, 0x9a);
 const QColor kGridColour(0xdd, 0xdd, 0xdd);
 
 QFont PlotFont(int pixels, bool bold = false) {
@@ -72,10 +73,10 @@ void DrawCross(QPainter& painter, QPointF p, double r) {
     painter.drawLine(p + QPointF(-r, r), p + QPointF(r, -r));
 }
 
-void DrawLegend(QPainter& painter, const QRectF& plot) {
+void DrawLegend(QPainter& painter, const QRectF& plot, bool model) {
     painter.setFont(PlotFont(12));
     const double y = plot.top() - 9;
-    double x = plot.right() - 318;
+    double x = plot.right() - (model ? 390 : 318);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kUsedColour);
     painter.drawEllipse(QPointF(x, y - 4), 3.5, 3.5);
@@ -97,7 +98,19 @@ void DrawLegend(QPainter& painter, const QRectF& plot) {
     painter.drawRect(QRectF(x - 6, y - 10, 18, 12));
     painter.setPen(Qt::black);
     painter.drawText(QPointF(x + 17, y), QStringLiteral("mean \u00b1 2 sd"));
+    if (model) {
+        x += 112;
+        painter.setPen(QPen(kModelColour, 2, Qt::DashLine));
+        painter.drawLine(QPointF(x - 6, y - 4), QPointF(x + 12, y - 4));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(x + 17, y), QStringLiteral("model"));
+    }
 }
+
+// The model's line is drawn when it lies this near the mean (degrees);
+// farther off, it would squeeze the readings into a line, and the figures
+// above the panel give it instead.
+constexpr double kModelInRange = 10.0;
 
 void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
     const QRectF plot = QRectF(panel).marginsRemoved(kPlotMargins);
@@ -106,12 +119,23 @@ void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
     painter.drawText(QPointF(panel.left() + 12, panel.top() + 20), QString::fromStdString(s.title));
     painter.setFont(PlotFont(12));
     QString figures;
-    if (s.used > 0) {
+    if (s.declinations && s.used > 0) {
+        figures = QStringLiteral("%1 of %2 lines used: mean declination %3\u00b0, sd %4\u00b0")
+                      .arg(s.used)
+                      .arg(s.readings)
+                      .arg(SignedDegrees(s.mean), 0, 'f', 3)
+                      .arg(s.sd, 0, 'f', 3);
+        if (s.model) {
+            figures += QStringLiteral(", model %1\u00b0").arg(SignedDegrees(*s.model), 0, 'f', 3);
+        }
+    } else if (s.used > 0) {
         figures = QStringLiteral("%1 of %2 used: mean Y %3\u00b0, sd %4\u00b0")
                       .arg(s.used)
                       .arg(s.readings)
                       .arg(s.mean, 0, 'f', 3)
                       .arg(s.sd, 0, 'f', 3);
+    } else if (s.declinations) {
+        figures = QStringLiteral("%1 lines with a compass bearing, none used").arg(s.readings);
     } else {
         figures = QStringLiteral("%1 readings, none used").arg(s.readings);
     }
@@ -128,10 +152,12 @@ void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
     if (s.ys.empty() && s.columnHours.empty()) {
-        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("no reduced readings"));
+        painter.drawText(plot, Qt::AlignCenter, s.declinations ? QStringLiteral("no line with a compass bearing")
+                                                               : QStringLiteral("no reduced readings"));
         return;
     }
-    DrawLegend(painter, plot);
+    const bool drawModel = s.model && s.used > 0 && std::fabs(*s.model - s.mean) <= kModelInRange;
+    DrawLegend(painter, plot, drawModel);
 
     // Ranges: every reading, and the band, with a margin; at least 0.5 degree and 0.5 hour.
     double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
@@ -150,6 +176,10 @@ void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
     if (s.used > 0) {
         y0 = std::min(y0, s.mean - 2 * s.sd);
         y1 = std::max(y1, s.mean + 2 * s.sd);
+    }
+    if (drawModel) {
+        y0 = std::min(y0, *s.model);
+        y1 = std::max(y1, *s.model);
     }
     const auto widen = [](double& lo, double& hi, double least) {
         const double pad = std::max((hi - lo) * 0.08, (least - (hi - lo)) / 2.0);
@@ -178,7 +208,7 @@ void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
         painter.drawLine(QPointF(plot.left(), py(v)), QPointF(plot.right(), py(v)));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(plot.left() - 82, py(v) - 8, 76, 16), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(NormalizeDegrees(v), 'f', decimals));
+                         QString::number(s.declinations ? SignedDegrees(v) : NormalizeDegrees(v), 'f', decimals));
     }
     painter.drawText(QRectF(plot.left(), plot.bottom() + 24, plot.width(), 18), Qt::AlignHCenter,
                      QStringLiteral("local clock time (hours)"));
@@ -186,7 +216,7 @@ void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
     painter.translate(panel.left() + 16, plot.center().y());
     painter.rotate(-90);
     painter.drawText(QRectF(-plot.height() / 2, -12, plot.height(), 18), Qt::AlignHCenter,
-                     QStringLiteral("Y (degrees)"));
+                     s.declinations ? QStringLiteral("declination (degrees)") : QStringLiteral("Y (degrees)"));
     painter.restore();
 
     painter.save();
@@ -198,6 +228,10 @@ void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
                                 QPointF(plot.right(), py(s.mean - 2 * s.sd))));
         painter.setPen(QPen(kMeanColour, 2));
         painter.drawLine(QPointF(plot.left(), py(s.mean)), QPointF(plot.right(), py(s.mean)));
+    }
+    if (drawModel) {
+        painter.setPen(QPen(kModelColour, 2, Qt::DashLine));
+        painter.drawLine(QPointF(plot.left(), py(*s.model)), QPointF(plot.right(), py(*s.model)));
     }
     if (s.thinned) {
         // One path of a short upright stroke per column, from its lowest Y to its highest.
@@ -308,6 +342,13 @@ PlotSeries PlotSeriesOf(const SeriesReport& report) {
     p.used = report.statistics.used;
     p.mean = report.statistics.circle.mean;
     p.sd = report.statistics.circle.sd;
+    p.declinations = report.declinations;
+    if (report.declinations) {
+        p.readings = report.points.size();  // the lines with a compass bearing
+    }
+    if (report.modelDeclination) {
+        p.model = p.mean + AngleDifference(*report.modelDeclination, p.mean);
+    }
     // Unwrapped about the mean, or about the first reading when none is used.
     const double centre = p.used > 0 ? p.mean : (report.points.empty() ? 0.0 : report.points.front().y);
     for (std::size_t i = 0; i < report.points.size(); ++i) {

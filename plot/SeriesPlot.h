@@ -1,5 +1,6 @@
 #pragma once
-// The picture of a run's series: Y against local clock time, one panel per
+// The picture of a run's series: Y (or the declination of each line, with
+// the model's as a dashed line) against local clock time, one panel per
 // series, with its mean, a band of two standard deviations either side,
 // and the rejected readings drawn apart. SVG or PNG, drawn with QPainter;
 // needs a QGuiApplication (fonts).
@@ -23,8 +24,12 @@ std::optional<PlotFormat> PlotFormatFor(const std::string& path);
 struct PlotSeries {
     std::string title;  // "series 1, morning.csv lines 2-13"
     std::string suggestion;
-    std::size_t readings = 0, used = 0;
+    std::size_t readings = 0, used = 0;  // with declinations: lines with a compass bearing
     double mean = 0, sd = 0;  // degrees
+    // A series of declinations (Y minus the compass bearing), with the
+    // model's declination for the site (unwrapped about the mean) as a dashed line.
+    bool declinations = false;
+    std::optional<double> model;
     std::vector<double> clockHours, ys;  // ys unwrapped about the mean
     std::vector<bool> rejected;
     // A series of more readings than a panel can show apart: the used ones

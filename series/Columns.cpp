@@ -9,6 +9,7 @@ namespace {
 constexpr std::array<std::string_view, kColumnCount> kNames = {
     "longitude", "latitude",   "shadow_angle", "time",      "year",      "month",  "day",
     "date",      "hours_to_gmt", "utc_offset", "timestamp", "time_zone", "series",
+    "compass",
 };
 
 // Names people type in their headers, as match keys.
@@ -19,6 +20,7 @@ constexpr std::string_view kOffsetNames[] = {"gmt_offset", "offset", "tz_offset"
 constexpr std::string_view kZoneNames[] = {"tz", "zone", "timezone"};
 constexpr std::string_view kTimestampNames[] = {"datetime", "date_time", "date/time"};
 constexpr std::string_view kSeriesNames[] = {"site", "station", "mark"};
+constexpr std::string_view kCompassNames[] = {"magnetic", "mag", "magnetic_bearing", "compass_bearing"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -59,6 +61,7 @@ std::span<const std::string_view> OtherNames(Column column) {
     case Column::TimeZone: return kZoneNames;
     case Column::Timestamp: return kTimestampNames;
     case Column::Series: return kSeriesNames;
+    case Column::Compass: return kCompassNames;
     default: return {};
     }
 }

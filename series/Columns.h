@@ -21,8 +21,9 @@ enum class Column {
     Timestamp,
     TimeZone,
     Series,
+    Compass,  // the magnetic bearing of the same line, degrees
 };
-inline constexpr int kColumnCount = 13;
+inline constexpr int kColumnCount = 14;
 
 // The canonical name: "shadow_angle", "hours_to_gmt", ...
 std::string_view CanonicalName(Column column);

@@ -150,6 +150,12 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             real(Column::Latitude, v.latitude);
         }
         real(Column::ShadowAngle, v.shadowAngle);
+        result.compass.reset();
+        if (layout_.Has(Column::Compass) && !TrimmedBlanks(field(Column::Compass)).empty()) {
+            double bearing = 0;
+            real(Column::Compass, bearing);
+            result.compass = bearing;
+        }
 
         if (layout_.date) {
             v.year = layout_.date->year;
@@ -227,6 +233,27 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
         AppendItem(result.note, zoneNote_);
     }
     AppendWarnings(v, result.altitude, result.note);
+    if (layout_.Has(Column::Compass)) {
+        CompareCompass(result);
+    }
+}
+
+// Y against the compass bearing, and the model's declination for the line.
+void RowReducer::CompareCompass(RowResult& result) {
+    const convert::ReadingValues& v = result.values;
+    const double julianDate = result.solution.julianDate;
+    if (result.compass) {
+        result.declination = SignedDegrees(result.solution.yAngle - *result.compass);
+        if (!(*result.compass >= 0.0 && *result.compass <= 360.0)) {
+            AppendItem(result.note, "compass bearing outside 0 to 360");
+        }
+    }
+    result.modelDeclination = model_.At(v.latitude, v.longitude, julianDate);
+    if (!result.modelDeclination) {
+        if (const char* reason = NoModelReason(v.latitude, julianDate)) {
+            AppendItem(result.note, reason);
+        }
+    }
 }
 
 std::string RowReducer::Message(const CsvRecord& record) {
@@ -302,6 +329,9 @@ std::string AcceptedForms(Column column, const TextForms& forms) {
                date + ") and a time (10:30 AM), with an offset or one given by a column or option";
     case Column::TimeZone:
         return "time zones are named as in the system's database, e.g. Europe/Berlin or America/Los_Angeles";
+    case Column::Compass:
+        return "compass bearings are degrees from magnetic north, e.g. 45 or 300" + point +
+               "5; leave the field empty where there is none";
     case Column::Series: break;
     }
     return {};

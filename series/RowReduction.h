@@ -7,10 +7,12 @@
 #include "convert/Reading.h"
 #include "series/CsvReader.h"
 #include "series/Layout.h"
+#include "series/MagneticModel.h"
 #include "series/NumberText.h"
 #include "series/TimeZones.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace series {
@@ -32,6 +34,11 @@ struct RowResult {
     double altitude = 0;  // degrees, geometric
     std::string note;     // items separated by "; "
     std::uint32_t badColumns = 0;  // bit (1 << column) for each column that did not convert
+    // With a compass column: the bearing when the field has one, Y minus it
+    // in (-180, 180], and the model's declination where the model has one.
+    std::optional<double> compass;
+    double declination = 0;  // degrees east
+    std::optional<double> modelDeclination;
 
     bool IsBad(Column c) const { return (badColumns >> static_cast<int>(c)) & 1u; }
 };
@@ -57,12 +64,15 @@ private:
     // The offset of the reading in the named zone (of --time-zone or the
     // time_zone column); a bad name is noted as a bad column. The offset
     // needs the date and time read.
+    void CompareCompass(RowResult& result);
+
     void ZoneOffset(const std::string& zoneName, bool dateAndTimeRead, convert::ReadingValues& v,
                     RowResult& result);
 
     Layout layout_;
     ReductionSettings settings_;
     ZoneCache zones_;
+    ModelDeclinations model_;
     std::string zoneNote_;  // a skipped or repeated local time, for the note
     bool forMessage_ = false;  // field texts escaped and cut, for Message
     std::u16string scratch_;
