@@ -48,6 +48,8 @@ struct OutputColumns {
     std::vector<std::string> Header(const std::vector<std::string>& input) const;
     // The answers in order, note last.
     std::vector<int> Answers() const;
+    // A file reduced before may have its note first: no field comes before it.
+    bool NoteFirst() const { return !fieldSources.empty() && fieldSources.front() == -1 - kNote; }
 };
 
 struct RunPlan {

@@ -276,7 +276,9 @@ public:
         const SeriesReport report =
             collector_.Finish(plan_.rejection, offset_, plan_.settings.forms.format,
                               [&](std::string_view head, const std::string& note, std::string_view tail) {
-                                  writer.Raw(head);
+                                  if (!plan_.columns.NoteFirst()) {
+                                      writer.Raw(head);
+                                  }
                                   writer.Field(note);
                                   if (!tail.empty()) {
                                       writer.Raw(tail);
@@ -441,7 +443,9 @@ int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, Series
                 composer.Append(head, record, result);
                 checks->Add(*input, record, result, head, tail, writer);
             } else {
-                composer.Append(writer.BeginPlainField(), record, result);
+                if (!plan.columns.NoteFirst()) {
+                    composer.Append(writer.BeginPlainField(), record, result);
+                }
                 writer.Field(result.note);
                 if (!tail.empty()) {
                     writer.Raw(tail);
