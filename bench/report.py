@@ -75,17 +75,23 @@ def series_peak_memory(build, count):
     return usage.ru_maxrss / 1024
 
 
-def series_figures(build):
-    """Rows per second over a million generated rows (median of 5 whole runs)
-    and peak memory for 1 and 10 million rows."""
-    rows = 1_000_000
+def series_seconds(build, rows, *generator_options):
+    """Median of 5 whole runs of umbrant-series on rows generated rows, s."""
     with tempfile.NamedTemporaryFile(suffix=".csv") as f:
-        subprocess.run([os.path.join(build, "bench", "umbrant_series_rows"), str(rows)],
-                       stdout=f, check=True)
+        subprocess.run([os.path.join(build, "bench", "umbrant_series_rows"), str(rows),
+                        *generator_options], stdout=f, check=True)
         f.flush()
-        seconds = statistics.median(series_run(build, f.name)[0] for _ in range(5))
-    return rows / seconds, seconds / rows * 1e9, series_peak_memory(build, rows), \
-        series_peak_memory(build, 10 * rows)
+        return statistics.median(series_run(build, f.name)[0] for _ in range(5))
+
+
+def series_figures(build):
+    """Rows per second over a million generated rows, without and with a
+    compass column, and peak memory for 1 and 10 million rows."""
+    rows = 1_000_000
+    seconds = series_seconds(build, rows)
+    compass_seconds = series_seconds(build, rows, "--compass")
+    return rows / seconds, seconds / rows * 1e9, rows / compass_seconds, \
+        series_peak_memory(build, rows), series_peak_memory(build, 10 * rows)
 
 
 def main():
@@ -100,7 +106,7 @@ def main():
     run = b["CalculationRun"]["real_time"] / readings
     enter_us = b["EnterInTimeField"]["median_us"]
 
-    rows_per_s, row_ns, mib_1m, mib_10m = series_figures(build)
+    rows_per_s, row_ns, compass_rows_per_s, mib_1m, mib_10m = series_figures(build)
 
     # Alternate the two programs so that both see the same machine.
     form_runs, empty_runs, plain_runs = [], [], []
@@ -126,6 +132,8 @@ def main():
          "under 1000 us"),
         ("umbrant-series, rows per second (1M rows)", f"{rows_per_s:,.0f}", "", "", None,
          "at least 500,000"),
+        ("umbrant-series with a compass column, rows per second", f"{compass_rows_per_s:,.0f}",
+         "without", f"{rows_per_s:,.0f}", compass_rows_per_s / rows_per_s, "at least 400,000"),
         ("umbrant-series, per row start to finish", f"{row_ns:.0f} ns", "calculation run",
          f"{run:.0f} ns", row_ns / run, "at most 1.75"),
         ("umbrant-series, peak memory 1M / 10M rows", f"{mib_1m:.1f} / {mib_10m:.1f} MiB",
