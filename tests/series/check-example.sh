@@ -34,4 +34,12 @@ diff -u mark-series-mended.csv "$work/out"
 diff -u mark-series-mended-summary.csv "$work/summary.csv"
 diff -u mark-series-mended-messages.txt "$work/err"
 grep -q "<svg" "$work/mended.svg" || { echo "the picture is not an SVG"; exit 1; }
+# A site's lines with their compass bearings: one disturbed.
+"$program" --summary "$work/summary.csv" --plot "$work/compass.png" \
+    compass-site.csv >"$work/out" 2>"$work/err"
+diff -u compass-site-reduced.csv "$work/out"
+diff -u compass-site-summary.csv "$work/summary.csv"
+diff -u compass-site-messages.txt "$work/err"
+[ "$(head -c 8 "$work/compass.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    { echo "the compass picture is not a PNG"; exit 1; }
 echo "the examples run as shown"
