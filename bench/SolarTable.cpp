@@ -1,7 +1,7 @@
 // Reads moments and places, one per line on standard input:
 //   year month day hour minute second hoursToGmt latitude longitude
 // and writes, one line each, what the solar routines give for them:
-//   julianDate declination rightAscension greenwichHourAngle azimuth
+//   julianDate declination rightAscension greenwichHourAngle azimuth altitude
 // For comparing the routines with an independent reference.
 
 #include "solar/SolarGeometry.h"
@@ -14,12 +14,12 @@ int main() {
     double hoursToGmt, latitude, longitude;
     while (std::scanf("%d %d %d %d %d %d %lf %lf %lf", &year, &month, &day, &hour, &minute, &second,
                       &hoursToGmt, &latitude, &longitude) == 9) {
-        double jd, dec, ra, gha, azimuth, y;
+        double jd, dec, ra, gha, azimuth, y, altitude;
         solar::JulianDate(year, month, day, hour, minute, second, hoursToGmt, jd);
         solar::SunRaDec(jd, dec, ra);
         solar::GreenwichHourAngle(hour, minute, second, jd, hoursToGmt, ra, gha);
-        solar::SunAzimuthY(latitude, longitude, gha, 270.0, dec, azimuth, y);
-        std::printf("%.17g %.17g %.17g %.17g %.17g\n", jd, dec, ra, gha, azimuth);
+        solar::SunAzimuthYAltitude(latitude, longitude, gha, 270.0, dec, azimuth, y, altitude);
+        std::printf("%.17g %.17g %.17g %.17g %.17g %.17g\n", jd, dec, ra, gha, azimuth, altitude);
     }
     return 0;
 }

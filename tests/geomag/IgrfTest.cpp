@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <set>
 #include <tuple>
 
@@ -166,50 +170,31 @@ TEST(Geodetic, KnownPointsOnTheWgs84Ellipsoid)
     EXPECT_NEAR(high.latitudeDeg, std::atan2(z, x) * 180 / M_PI, 1e-9);
 }
 
-// Field and declination against the model's reference program.
-// Values computed with igrf14syn, the IGRF-14 Fortran synthesis published with the
-// model (geodetic input), as tabulated in JuliaSpace/SatelliteToolboxGeomagneticField.jl,
-// test/IGRF14_test_geodetic.txt: decimal year, height km, colatitude and east
-// longitude degrees, then X, Y, Z in nT.
+// Field and declination against the model's reference program, at the
+// places and moments of igrf14-reference.txt (its source is named there).
 struct ReferencePoint {
     double year, heightKm, colatitude, longitude, x, y, z;
 };
-constexpr ReferencePoint kReferencePoints[] = {
-    {1900.0, 232.32, 68.00, 165.11, 27505.75351, 3089.91355, 16985.87684},
-    {1903.8, 1464.54, 38.38, 51.13, 11680.51346, 323.90531, 24598.78956},
-    {1906.1, 88.13, 13.80, 276.14, -1106.43376, -2484.83442, 56349.85218},  // X < 0
-    {1906.4, 1081.05, 11.25, 341.70, 3445.07094, -3201.34506, 35802.80658},
-    {1920.8, 936.51, 72.22, 11.90, 20593.80727, -3168.06038, 8129.95168},
-    {1923.1, 28.67, 44.61, 28.77, 22141.72136, -93.49024, 39125.76146},
-    {1926.2, 39.97, 17.26, 353.96, 9103.92056, -3990.87427, 50222.73073},
-    {1932.1, 461.71, 32.33, 59.94, 13310.84345, 2387.49449, 41502.52630},
-    {1935.4, 97.80, 66.25, 118.16, 34965.73111, -780.61590, 22635.35126},
-    {1947.4, 843.10, 53.20, 304.55, 13412.39702, -4344.17363, 31806.25969},
-    {1955.6, 1368.28, 24.24, 149.54, 8015.90359, -261.03346, 31010.95262},
-    {1956.4, 1120.70, 53.01, 334.96, 14250.20463, -4216.15759, 22832.79720},
-    {1960.2, 1211.10, 18.48, 61.70, 5841.42993, 997.68686, 33709.77569},
-    {1970.7, 72.48, 67.79, 212.97, 26742.17566, 5616.59952, 24288.79880},
-    {1981.1, 304.87, 74.55, 56.78, 31796.80000, -332.38427, 10051.85146},
-    {1988.0, 138.16, 56.85, 318.49, 23164.89042, -7333.27843, 32808.52011},
-    {1990.6, 34.18, 34.51, 24.06, 16779.17251, 1244.60056, 46474.73203},
-    {1991.7, 1517.37, 34.52, 186.99, 10117.52040, 1868.69273, 25416.40305},
-    {1995.7, 1347.79, 8.51, 29.43, 3347.60844, -161.37026, 32516.04140},  // degree 13 from 1995
-    {1998.1, 548.95, 72.19, 227.43, 22391.45372, 4240.41182, 17643.01544},
-    {2004.4, 1185.60, 28.73, 150.38, 10012.79806, -820.80618, 32010.09428},
-    {2008.1, 1152.32, 66.75, 6.87, 19007.16917, -602.76526, 10717.49049},
-    {2011.9, 45.78, 24.68, 231.47, 8603.16958, 3793.56733, 56280.34670},
-    {2015.6, 68.83, 33.98, 176.27, 19582.39973, 543.18508, 46322.39044},
-    {2016.3, 1585.44, 40.01, 12.33, 10894.76774, 47.88354, 22784.71906},
-    {2017.2, 1029.13, 66.26, 261.15, 16402.51962, 1108.31298, 21223.24303},
-    {2019.6, 861.84, 41.70, 23.47, 14724.38753, 1061.14256, 30350.70774},
-    {2022.1, 829.10, 46.47, 114.85, 17590.40262, -1731.07191, 33147.28408},
-    {2027.0, 101.99, 68.54, 277.27, 24647.90876, -2283.98317, 29268.17197},  // secular variation
-    {2027.9, 139.86, 45.06, 138.29, 23759.41728, -4335.97718, 42511.80742},
-};
+
+std::vector<ReferencePoint> ReferencePoints()
+{
+    std::ifstream in(UMBRANT_GEOMAG_REFERENCE);
+    std::vector<ReferencePoint> points;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        ReferencePoint p;
+        if (fields >> p.year >> p.heightKm >> p.colatitude >> p.longitude >> p.x >> p.y >> p.z)
+            points.push_back(p);
+    }
+    return points;
+}
 
 TEST(MainField, MatchesTheModelsReferenceProgram)
 {
-    for (const ReferencePoint& p : kReferencePoints) {
+    const std::vector<ReferencePoint> points = ReferencePoints();
+    ASSERT_EQ(points.size(), 30u);
+    for (const ReferencePoint& p : points) {
         SCOPED_TRACE(testing::Message() << p.year << " colat " << p.colatitude << " lon " << p.longitude);
         const GeodeticPlace place{90.0 - p.colatitude, p.longitude, p.heightKm};
         const auto field = MainField(place, p.year);
