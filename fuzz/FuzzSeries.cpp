@@ -1,6 +1,6 @@
 // umbrant-series on a few fixed headers (the window's columns, a
 // spreadsheet's names and forms, timestamps and zone names, a file reduced
-// before) and a fuzzed body: never a crash, one output record per input
+// before, compass bearings) and a fuzzed body: never a crash, one output record per input
 // record, every input field carried through unchanged, and a usage error
 // never. With the series checks on, the summary's series together hold
 // every record once, in order.
@@ -25,12 +25,14 @@ struct Header {
     std::size_t carried;    // leading fields carried through as they are
     std::size_t added;      // answer fields the output adds
     bool namesDelimiter;    // --delimiter given; else the header decides
+    std::size_t summaryFields = 14;  // 16 for a series of declinations
 };
 constexpr Header kHeaders[] = {
     {"longitude,latitude,shadow_angle,year,month,day,time,hours_to_gmt,extra\n", 9, 9, 5, true},
     {"Lon,Lat.,Shadow angle (deg),Date,Time,GMT offset,extra\n", 7, 7, 5, false},
     {"longitude,latitude,shadow,timestamp,time_zone,extra\n", 6, 6, 5, false},
     {"longitude,latitude,shadow_angle,date,time,utc_offset,y,note\n", 8, 6, 3, false},
+    {"longitude,latitude,shadow_angle,date,time,hours_to_gmt,Compass bearing,extra\n", 8, 8, 7, false, 16},
 };
 
 struct Records {
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     series::RunOptions options;
     options.localeName = locales[data[0] % 3];
     const int d = data[0] / 3 % 3;
-    const Header& form = kHeaders[data[0] / 54 % 4];
+    const Header& form = kHeaders[data[0] / 54 % 5];
     if (form.namesDelimiter) {
         options.delimiter = delimiters[d];
     }
@@ -154,8 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int64_t records = 0, nextLine = 0;
         for (std::size_t i = 1; i < summary.fields.size(); ++i) {
             const auto& f = summary.fields[i];
-            if (f.size() != 14) {
-                Fail("every summary record has fourteen fields", body);
+            if (f.size() != form.summaryFields) {
+                Fail("every summary record has the summary's fields", body);
             }
             const std::int64_t first = std::stoll(f[1]), last = std::stoll(f[2]);
             const std::int64_t readings = std::stoll(f[3]), used = std::stoll(f[4]);
