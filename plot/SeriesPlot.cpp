@@ -73,7 +73,7 @@ void DrawCross(QPainter& painter, QPointF p, double r) {
     painter.drawLine(p + QPointF(-r, r), p + QPointF(r, -r));
 }
 
-void DrawLegend(QPainter& painter, const QRectF& plot, bool model) {
+void DrawLegend(QPainter& painter, const QRectF& plot, bool declinations, bool model) {
     painter.setFont(PlotFont(12));
     const double y = plot.top() - 9;
     double x = plot.right() - (model ? 390 : 318);
@@ -86,7 +86,8 @@ void DrawLegend(QPainter& painter, const QRectF& plot, bool model) {
     painter.setPen(QPen(kRejectedColour, 2));
     DrawCross(painter, QPointF(x, y - 4), 4.5);
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(x + 9, y), QStringLiteral("rejected"));
+    // A rejected declination is a disturbed compass reading.
+    painter.drawText(QPointF(x + 9, y), declinations ? QStringLiteral("disturbed") : QStringLiteral("rejected"));
     x += 80;
     painter.setPen(QPen(kMeanColour, 2));
     painter.drawLine(QPointF(x - 6, y - 4), QPointF(x + 12, y - 4));
@@ -157,7 +158,7 @@ void DrawPanel(QPainter& painter, const PlotSeries& s, const QRect& panel) {
         return;
     }
     const bool drawModel = s.model && s.used > 0 && std::fabs(*s.model - s.mean) <= kModelInRange;
-    DrawLegend(painter, plot, drawModel);
+    DrawLegend(painter, plot, s.declinations, drawModel);
 
     // Ranges: every reading, and the band, with a margin; at least 0.5 degree and 0.5 hour.
     double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
