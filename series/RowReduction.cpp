@@ -90,6 +90,8 @@ QStringView RowReducer::Utf16(const std::string& field) {
 
 void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
     result.note.clear();
+    result.compass.reset();
+    result.modelDeclination.reset();
     zoneNote_.clear();
     if (record.FieldCount() != layout_.fieldCount || record.unterminatedQuote) {
         result.status = RowResult::Status::Malformed;
@@ -150,7 +152,6 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             real(Column::Latitude, v.latitude);
         }
         real(Column::ShadowAngle, v.shadowAngle);
-        result.compass.reset();
         if (layout_.Has(Column::Compass) && !TrimmedBlanks(field(Column::Compass)).empty()) {
             double bearing = 0;
             real(Column::Compass, bearing);

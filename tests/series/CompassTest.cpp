@@ -270,18 +270,21 @@ TEST_F(CompassChecks, AnAnomalyIsRemarkedWithWhatElseCouldGiveIt) {
     struct Case {
         const char* name;
         double declination;
+        int lines;
         const char* remark;  // empty: none
     };
     const Case cases[] = {
-        {"the rock turns the needle", model + 4.0,
+        {"the rock turns the needle", model + 4.0, 12,
          "degrees off the model here: local magnetic disturbance"},
-        {"the compass set to read true bearings", 0.0,
+        {"the compass set to read true bearings", 0.0, 12,
          "degrees off the model here: local magnetic disturbance, or a declination set on the compass"},
-        {"within a degree", model - 0.7, ""},
+        {"within a degree", model - 0.7, 12, ""},
+        {"two lines", model + 4.0, 2,
+         "degrees off the model here: too few lines to tell a local disturbance from a misread compass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto summary = Summarize(Site{place, c.declination, 12, -1, 0.0, 5}.File());
+        const auto summary = Summarize(Site{place, c.declination, c.lines, -1, 0.0, 5}.File());
         ASSERT_EQ(summary.size(), 2u) << output_.err;
         const std::string remarks = Field(summary, 1, "remarks");
         if (*c.remark == '\0') {
@@ -305,6 +308,10 @@ TEST_F(CompassChecks, ASlipOfTheSitesOffsetIsStillNamed) {
     const std::size_t then = output_.err.find("would give declination ");
     ASSERT_NE(then, std::string::npos) << output_.err;
     EXPECT_NEAR(Number(output_.err.substr(then + 23, 6)), 15.0, 0.05) << output_.err;
+    // As typed, the site lies far off the model, and the slip is named as what could give it.
+    EXPECT_TRUE(Field(summary, 1, "remarks")
+                    .ends_with("degrees off the model here: local magnetic disturbance, or a slip of hours_to_gmt +1"))
+        << Field(summary, 1, "remarks");
 }
 
 TEST_F(CompassChecks, LinesWithoutABearingAreReducedButNotChecked) {
