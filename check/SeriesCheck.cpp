@@ -188,7 +188,8 @@ void SeriesCollector::CompareWithModel(const SlipSearch& search, std::span<const
     }
     r.anomaly = SignedDegrees(s.circle.mean - *r.modelDeclination);
     const double off = std::fabs(*r.anomaly);
-    if (!(off > 3.0 * s.sem && off > kLeastAnomalyDegrees)) {
+    r.offModel = off > 3.0 * s.sem && off > kLeastAnomalyDegrees;
+    if (!r.offModel) {
         return;
     }
     std::string text = "the compass reads ";

@@ -65,6 +65,7 @@ struct SeriesReport {
     // moment, and the mean declination less it, in (-180, 180].
     std::optional<double> modelDeclination;
     std::optional<double> anomaly;
+    bool offModel = false;  // the anomaly beyond 3 sem and 1 degree: a remark says so
     // What the series says beyond its figures, in this order: "Y drifts N
     // degrees per hour" ("declination drifts"), "no common slip explains
     // the drift|spread", "readings disagree: N of M lie apart; none

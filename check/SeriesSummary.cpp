@@ -60,12 +60,11 @@ std::string SiteLine(const SeriesReport& report, std::string_view separator) {
         return text + "; no model for the date, which holds from 1900 to 2030\n";
     }
     text += "; the model expects " + Fixed2(*report.modelDeclination, separator);
-    const double off = std::fabs(*report.anomaly);
-    if (off > 3.0 * s.sem && off > kLeastAnomalyDegrees) {
+    if (report.offModel) {
         return text + "\n";  // the remark says how far off
     }
     // The anomaly rounded up to a tenth: "within 0.2 degree".
-    const double within = std::max(0.1, std::ceil(off * 10.0 - 1e-9) / 10.0);
+    const double within = std::max(0.1, std::ceil(std::fabs(*report.anomaly) * 10.0 - 1e-9) / 10.0);
     std::string bound;
     AppendFixed(bound, within, 1, separator);
     return text + ": the compass agrees within " + bound + (within > 1.0 ? " degrees\n" : " degree\n");
@@ -106,7 +105,6 @@ void WriteSummaryHeader(CsvWriter& writer, bool declinations) {
     }
     writer.EndRecord();
 }
-
 
 void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
                         std::string_view decimalSeparator) {

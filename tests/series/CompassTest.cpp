@@ -105,18 +105,8 @@ double ModelAt(const ReadingValues& v, double julianDate) {
     return *geomag::ModelDeclination({v.latitude, v.longitude, 0.0}, series::DecimalYearOf(julianDate));
 }
 
-class CompassChecks : public testing::Test {
+class CompassChecks : public testing_support::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("umbrant-compass-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
     // Runs with a summary and the human one; gives the summary's records.
     std::vector<std::vector<std::string>> Summarize(const std::string& file, series::RunOptions options = {}) {
         options.summary = Path("summary.csv");
@@ -125,7 +115,6 @@ protected:
         return Records(testing_support::Slurp(*options.summary));
     }
 
-    std::filesystem::path dir_;
     testing_support::SeriesOutput output_;
 };
 

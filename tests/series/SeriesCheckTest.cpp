@@ -87,20 +87,9 @@ std::string TypedFile(const std::vector<ReadingValues>& truth,
     return file;
 }
 
-// A directory of its own for the files a run writes.
-class SeriesChecks : public testing::Test {
+// A folder of its own for the files a run writes.
+class SeriesChecks : public testing_support::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("umbrant-checks-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
@@ -116,7 +105,6 @@ protected:
         return Records(Read(*options.summary));
     }
 
-    std::filesystem::path dir_;
     testing_support::SeriesOutput output_;
 };
 
