@@ -2,7 +2,8 @@
 // (bench/SeriesSimulation.h): false slip claims on honest series, sound
 // readings rejected and false drifts by series length, gross readings
 // caught, and by slip and latitude band the slips named right or wrong and
-// the series left more than 2 degrees off with nothing said.
+// the series left more than 2 degrees off with nothing said, and apart, the
+// slipped series whose readings spread round the circle.
 // scripts/check-rates runs it.
 //   umbrant_check_rates [series-per-kind] [seed]
 
@@ -66,6 +67,17 @@ int main(int argc, char* argv[]) {
             nonDateRight += date ? 0 : r.right[k][b];
         }
     }
+    std::printf("\n| slip | series drawn | spread round the circle | named right | named wrong |\n"
+                "|---|---|---|---|---|\n");
+    long spread = 0, spreadRight = 0, spreadWrong = 0;
+    for (int k = 0; k < 9; ++k) {
+        std::printf("| %s | %ld | %ld | %.1f%% | %.2f%% |\n", SlipName(series::kSlips[k]), r.spreadDrawn[k],
+                    r.spread[k], Percent(r.spreadRight[k], r.spread[k]), Percent(r.spreadWrong[k], r.spread[k]));
+        spread += r.spread[k];
+        spreadRight += r.spreadRight[k];
+        spreadWrong += r.spreadWrong[k];
+    }
+    std::printf("| all | | %ld | %.1f%% | %.2f%% |\n", spread, Percent(spreadRight, spread), Percent(spreadWrong, spread));
     std::printf("\nslipped series: %ld, a wrong slip named: %ld, slips other than the date named right: "
                 "%.1f%%, more than 2 degrees off with nothing said: %.2f%%\n",
                 slipped, wrong, Percent(nonDateRight, nonDate), Percent(unsaid, slipped));

@@ -5,8 +5,9 @@
 // hour ahead as in summer), 4 to 40 readings over half an hour to six hours
 // with the Sun 5 to 80 degrees up, reading noise 0.1 to 0.5 degree,
 // readings rounded to 0.1 or 0.5. A series may be
-// typed with a slip, or carry one gross reading. The tests assert the
-// rates; umbrant_check_rates prints them.
+// typed with a slip, or carry one gross reading; slipped series whose
+// readings spread round the circle are also sought apart. The tests assert
+// the rates; umbrant_check_rates prints them.
 
 #include "check/CircularStats.h"
 #include "check/SeriesCheck.h"
@@ -154,6 +155,10 @@ struct Rates {
     long gross = 0, grossCaught = 0;
     // Slipped series by slip (in kSlips order) and latitude band.
     long slipped[9][3] = {}, right[9][3] = {}, wrong[9][3] = {}, unsaid[9][3] = {};
+    // Apart, by slip: slipped series whose typed readings spread round the
+    // circle (no mean), drawn until count / 30 of each are found (or
+    // count / 1.5 drawn), and how many of them were told the slip.
+    long spreadDrawn[9] = {}, spread[9] = {}, spreadRight[9] = {}, spreadWrong[9] = {};
 };
 
 // count honest series, count with a gross reading, and count / 3 of each
@@ -191,6 +196,28 @@ inline Rates Measure(long count, unsigned long seed) {
                                    ? std::fabs(series::AngleDifference(r.statistics.circle.mean, s.trueY))
                                    : 0.0;
             rates.unsaid[k][band] += off > 2.0 && !SaysSomething(r) ? 1 : 0;
+        }
+    }
+    // The worst spoiled series are rare among the slipped: sought apart, on
+    // a generator of their own so the rates above stay as they were.
+    Generator spreadGenerator(seed + 1000);
+    for (int k = 0; k < 9; ++k) {
+        const series::Slip slip = series::kSlips[k];
+        while (rates.spread[k] < count / 30 && rates.spreadDrawn[k] < count * 2 / 3) {
+            ++rates.spreadDrawn[k];
+            const Series s = spreadGenerator.Make(slip, false);
+            // Spread as typed: the series before any slip is tried.
+            std::vector<double> ys;
+            for (const convert::ReadingValues& v : s.typed) {
+                ys.push_back(convert::SolveReading(v).yAngle);
+            }
+            if (series::SummarizeAngles(ys).resultantLength >= series::kLeastResultantLength) {
+                continue;
+            }
+            const series::SeriesReport r = Check(s);
+            ++rates.spread[k];
+            rates.spreadRight[k] += r.slip && r.slip->slip == slip ? 1 : 0;
+            rates.spreadWrong[k] += r.slip && r.slip->slip != slip ? 1 : 0;
         }
     }
     return rates;

@@ -131,7 +131,9 @@ void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
         AppendFixed(text, s.drift->perHour, 3, decimalSeparator);
         r.remarks.push_back(text + " degrees per hour");
     }
-    if (worthSearching && !r.slip) {
+    // Readings that point every way keep the one remark below when no slip
+    // brings them together.
+    if (worthSearching && !r.slip && !s.noMean) {
         r.remarks.push_back(std::string("no common slip explains the ") + (drifts ? "drift" : "spread"));
     }
     if (r.rejection.capped) {

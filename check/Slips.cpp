@@ -185,15 +185,17 @@ std::optional<convert::ReadingValues> ApplySlip(Slip slip, const convert::Readin
 }
 
 bool WorthSearchingForSlip(const SeriesStatistics& present) {
-    return present.used >= 4 && !present.noMean &&
-           ((present.drift && present.drift->counts) || present.circle.sd > kConsistentSd);
+    return present.used >= 4 &&
+           (present.noMean || (present.drift && present.drift->counts) || present.circle.sd > kConsistentSd);
 }
 
 SlipSearch SearchSlips(std::span<const convert::ReadingValues> readings, std::span<const double> presentYs,
                        const SeriesStatistics& present, bool worthSearching,
                        std::span<const double> references) {
     SlipSearch search;
-    if (readings.empty() || present.noMean) {
+    // Readings that point every way are tried only to be brought together:
+    // none of them says what a slip would do to a direction it has not got.
+    if (readings.empty() || (present.noMean && !worthSearching)) {
         return search;
     }
     std::vector<Trial> trials;
@@ -207,7 +209,7 @@ SlipSearch SearchSlips(std::span<const convert::ReadingValues> readings, std::sp
             continue;
         }
         if (std::optional<Trial> t = TrySlip(slip, readings, presentYs, references)) {
-            if (t->changeSpread <= 3.0 * present.circle.sd && t->changeSpread < kConsistentSd) {
+            if (!present.noMean && t->changeSpread <= 3.0 * present.circle.sd && t->changeSpread < kConsistentSd) {
                 search.cannotTell.push_back(slip);
             }
             search.tried.push_back({slip, t->statistics});
@@ -220,7 +222,10 @@ SlipSearch SearchSlips(std::span<const convert::ReadingValues> readings, std::sp
     const Trial* best = nullptr;
     for (const Trial& t : trials) {
         const double sd = t.statistics.circle.sd;
-        const bool mends = !t.statistics.noMean && sd < present.circle.sd / 2.0 && sd < kConsistentSd && t.sunUp;
+        // Without a mean the present sd is over 67 degrees: any slip within
+        // the 0.5-degree rule brings the readings together.
+        const bool mends = !t.statistics.noMean && (present.noMean || sd < present.circle.sd / 2.0) &&
+                           sd < kConsistentSd && t.sunUp;
         if (mends && (best == nullptr || sd < best->statistics.circle.sd)) {
             best = &t;
         }

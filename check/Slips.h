@@ -38,8 +38,8 @@ inline constexpr Slip kSlips[] = {
 // morning (the clock of the same day is meant).
 std::optional<convert::ReadingValues> ApplySlip(Slip slip, const convert::ReadingValues& values);
 
-// A series worth searching: at least four used readings that drift or
-// spread by more than half a degree.
+// A series worth searching: at least four used readings that drift, spread
+// by more than half a degree, or point every way (no mean).
 bool WorthSearchingForSlip(const SeriesStatistics& present);
 
 struct SlipFinding {
@@ -52,6 +52,7 @@ struct SlipSearch {
     // Slips the series cannot show: each changes the Ys too evenly (the
     // spread of its per-reading changes, their mean removed, is at most
     // 3 x sd_y and below 0.5 degree) to tell from the series' own scatter.
+    // None for a series without a mean.
     std::vector<Slip> cannotTell;
     // Every slip reduced again (two readings or more), with the series it gives.
     std::vector<SlipFinding> tried;
@@ -62,8 +63,8 @@ struct SlipSearch {
 // (its column has one value in the series; 12 hours later only from the
 // morning, earlier only from the afternoon), with no rejection of their own;
 // presentYs are their Ys as the series has them. When worth searching,
-// the slip of least sd is named if its sd is below half the present one and
-// below 0.5 degree, the Sun stands above -1 degree at every reading, and no
+// the slip of least sd is named if it gives a mean, its sd is below half the
+// present one (any, when the present series has no mean) and below 0.5 degree, the Sun stands above -1 degree at every reading, and no
 // other slip (whatever its other tests) comes within twice its sd.
 // references, when given, are subtracted from each reading's Y as it is
 // reduced again: a compass bearing per reading, when the series is of

@@ -46,6 +46,24 @@ TEST(CheckRates, SlippedSeriesAreToldTheRightSlipOrNothing) {
     EXPECT_LE(unsaid, slipped / 100);  // more than 2 degrees off with nothing said
 }
 
+// Slipped series whose readings spread round the circle as typed are still
+// told their slip: most of them, and never a wrong one.
+TEST(CheckRates, SeriesSpreadRoundTheCircleAreToldTheirSlip) {
+    const simulation::Rates& r = MeasuredRates();
+    long spread = 0, right = 0, wrong = 0;
+    for (int k = 0; k < 9; ++k) {
+        spread += r.spread[k];
+        right += r.spreadRight[k];
+        wrong += r.spreadWrong[k];
+    }
+    ASSERT_GE(spread, 150);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(right * 100, spread * 85);
+    const int latitude = 6;
+    ASSERT_EQ(series::kSlips[latitude], series::Slip::LatitudeSignFlipped);
+    EXPECT_EQ(r.spread[latitude], 100);  // the commonest: the Sun swings the other way
+}
+
 // At least 99% over every length; series of 4 to 6 readings catch fewer
 // (they cannot both keep sound readings and catch every 4-degree error),
 // series of 7 and more nearly all.

@@ -269,6 +269,39 @@ TEST_F(SeriesChecks, SaysNothingWhenNoSlipExplainsTheSpread) {
     EXPECT_NE(output_.err.find("no common slip explains the spread"), std::string::npos) << output_.err;
 }
 
+// A slip that turns the Sun far enough spreads a series' Ys round the
+// circle; the series is still searched, and the slip that brings them back
+// to one direction named. Readings that truly point every way get the remark
+// alone.
+TEST_F(SeriesChecks, NamesTheSlipThatSpreadsASeriesRoundTheCircle) {
+    constexpr int kSummaryRemarks = 13;
+    // 25 N in April from 9:00 to 15:00 with the latitude typed south: the
+    // Sun swings the other way across the sky.
+    const auto truth = TrueReadings(9, 25, Place(275, 25, 2001, 4, 15, 6));
+    series::RunOptions options;
+    options.showSummary = true;
+    auto summary = Summarize(TypedFile(truth, [](ReadingValues& v) { v.latitude = -25; }), options);
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[1][kMeanY], "");  // as typed, no direction
+    EXPECT_EQ(summary[1][kSuggestion], "latitude 25 instead of -25") << output_.err;
+    EXPECT_EQ(summary[1][kSummaryRemarks], "readings spread round the circle: no mean");
+    const std::size_t then = output_.err.find("would give Y ");
+    ASSERT_NE(then, std::string::npos) << output_.err;
+    EXPECT_NEAR(Number(output_.err.substr(then + 13, 7)), kTrueY, 0.05) << output_.err;
+
+    // Shadow angles a quarter turn apart in turn: no slip gathers them.
+    std::string file = kHeader;
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        ReadingValues v = truth[i];
+        v.shadowAngle = series::NormalizeDegrees(ShadowAngleFor(v, kTrueY) + 90.0 * static_cast<double>(i % 4));
+        file += Line(v);
+    }
+    summary = Summarize(file, options);
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[1][kSuggestion], "");
+    EXPECT_EQ(summary[1][kSummaryRemarks], "readings spread round the circle: no mean");
+}
+
 TEST(SummaryNumbers, DirectionsStayBelow360AfterRounding) {
     EXPECT_EQ(series::DirectionText(359.9996, "."), "0.000");
     EXPECT_EQ(series::DirectionText(359.9994, "."), "359.999");

@@ -89,7 +89,7 @@ TEST(Slips, TwelveHoursStayWithinTheDay) {
     EXPECT_EQ(series::ApplySlip(Slip::TimeEarlier, v)->clock.hour, 0);
 }
 
-TEST(Slips, SearchesOnlyASeriesThatDriftsOrSpreads) {
+TEST(Slips, SearchesOnlyASeriesThatDriftsSpreadsOrHasNoMean) {
     series::SeriesStatistics s;
     s.used = 4;
     s.circle.sd = 0.5;
@@ -103,6 +103,12 @@ TEST(Slips, SearchesOnlyASeriesThatDriftsOrSpreads) {
     s.drift = series::Drift{0.5, 0.01, 0.6, true};
     EXPECT_TRUE(series::WorthSearchingForSlip(s));
     s.drift->counts = false;
+    EXPECT_FALSE(series::WorthSearchingForSlip(s));
+    // Readings that point every way: a slip may bring them together.
+    s.drift.reset();
+    s.noMean = true;
+    EXPECT_TRUE(series::WorthSearchingForSlip(s));
+    s.used = 3;
     EXPECT_FALSE(series::WorthSearchingForSlip(s));
 }
 
