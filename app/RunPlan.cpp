@@ -1,6 +1,7 @@
 #include "app/RunPlan.h"
 
 #include "check/SeriesCheck.h"
+#include "magic/Notebook.h"
 
 #include "convert/FormatSettings.h"
 #include "series/Delimiter.h"
@@ -156,6 +157,9 @@ void ReadHeaders(std::vector<std::unique_ptr<RunInput>>& inputs) {
     for (auto& input : inputs) {
         if (LooksLikeUtf16(input->reader->Start())) {
             throw FileError(input->name + ": UTF-16 text: save it as CSV in UTF-8");
+        }
+        if (magic::LooksLikeNotebook(input->reader->Start())) {
+            throw UsageError(input->name + " is a field notebook: give --magic DIR for its MagIC tables");
         }
         if (!input->reader->Next(header)) {
             if (input->reader->ReadFailed()) {

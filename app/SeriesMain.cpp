@@ -66,6 +66,21 @@ constexpr ValueOption kOptions[] = {
     {"tolerance", "DEG",
      "Never reject a reading within DEG degrees of the median. Default: 0.3, and 1 for the declinations of a "
      "compass column."},
+    {"magic", "DIR",
+     "Read field notebooks (first line \"tab\", a tab and the location) and write the MagIC tables "
+     "samples.txt, sites.txt and locations.txt to DIR (made when missing)."},
+    {"orientation-convention", "N",
+     "How a notebook's mag_azimuth and field_dip give the lab azimuth and dip: 1 to 6 or 8. "
+     "Default: 1 (a Pomeroy-type device's azimuth and hade)."},
+    {"sample-naming", "N",
+     "How a notebook's sample names give their sites: 1 (drop the last character), 2 (before the "
+     "first -), 3 (before the first .), 4-Z (drop the last Z characters), 5 (the sample), 7-Z (the "
+     "first Z characters). Default: 1; a site_name cell wins."},
+    {"declination", "D",
+     "The declination of a notebook's magnetic azimuths: model (IGRF-14 at each sample's place and "
+     "time), DEGREES east, none (already corrected), or site (each site's own mean of sun less "
+     "magnetic azimuths, where at least three samples agree). Default: model."},
+    {"location", "NAME", "The location of a notebook's sites, instead of its first line's."},
     {"max-record-bytes", "N",
      "Stop at a record (or header) longer than N bytes, before the memory is spent. Default: "
      "16777216 (16 MiB)."},
@@ -178,8 +193,9 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(QStringLiteral(
         "Reduces sun-compass readings in CSV files (or standard input) with the answers of the\n"
         "Umbrant window: each record gets the Sun's azimuth and altitude, the Y angle, the\n"
-        "moment in UTC and a note. Exit status: 0 all reduced, 1 some could not be, 2 usage\n"
-        "or file error."));
+        "moment in UTC and a note. With --magic, reads field notebooks and writes MagIC\n"
+        "tables instead. Exit status: 0 all reduced, 1 some could not be, 2 usage or file\n"
+        "error."));
     parser.addHelpOption();
     parser.addVersionOption();
     for (const ValueOption& o : kOptions) {
@@ -274,6 +290,15 @@ int main(int argc, char* argv[]) {
         }
         options.maxRecordBytes = bytes;
     }
+    try {
+        options.magic = fileOption("magic");
+    } catch (const series::UsageError& error) {
+        return UsageError(error.what());
+    }
+    options.orientationConvention = Value(parser, "orientation-convention");
+    options.sampleNaming = Value(parser, "sample-naming");
+    options.declination = Value(parser, "declination");
+    options.location = Value(parser, "location");
     options.rejection.enabled = !parser.isSet(QStringLiteral("no-reject"));
     options.showProgress = isatty(STDERR_FILENO) != 0;
     options.showSummary = options.showProgress;

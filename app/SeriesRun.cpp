@@ -5,6 +5,7 @@
 #include "series/CsvReader.h"
 #include "series/CsvWriter.h"
 #include "series/Delimiter.h"
+#include "app/NotebookRun.h"
 #include "app/OutputFile.h"
 #include "app/RunPlan.h"
 #include "series/SafeText.h"
@@ -505,6 +506,9 @@ void CommitOutput(std::optional<OutputFile>& file, const char* option) {
 }  // namespace
 
 int RunSeries(const RunOptions& options, const RunStreams& streams) {
+    if (options.magic) {
+        return RunNotebooks(options, streams);
+    }
     try {
         const RunPlan plan = MakeRunPlan(options, streams);
         // Every output is written beside its target and takes its place only

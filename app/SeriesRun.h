@@ -31,6 +31,14 @@ struct RunOptions {
     // kDeclinationToleranceDegrees for the declinations of a compass column.
     std::optional<double> tolerance;
     bool showSummary = false;               // a few lines per series on standard error
+
+    // Field notebooks in, MagIC tables out: the folder of the tables, and
+    // how the notebook's azimuths are read.
+    std::optional<std::string> magic;                   // --magic DIR
+    std::optional<std::string> orientationConvention;   // 1-6 or 8
+    std::optional<std::string> sampleNaming;            // 1, 2, 3, 4-Z, 5, 7-Z
+    std::optional<std::string> declination;             // model, DEGREES, none or site
+    std::optional<std::string> location;                // instead of the notebook's
 };
 
 struct RunStreams {

@@ -1,0 +1,92 @@
+#pragma once
+// A notebook's samples oriented: the Sun's azimuth of each field arrow with
+// the window's answer, the declination (the model's, one given, none, or the
+// site's own from its sun and magnetic compasses), each site checked as a
+// compass column's sites are, and the MagIC records written for them.
+
+#include "check/SeriesCheck.h"
+#include "check/Slips.h"
+#include "magic/Conventions.h"
+#include "magic/MagicTables.h"
+#include "magic/Notebook.h"
+
+#include <QTimeZone>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace magic {
+
+enum class DeclinationChoice {
+    Model,  // IGRF-14 at each sample's place and moment
+    Given,  // one value for every sample
+    None,   // the azimuths are corrected already
+    Site,   // the site's mean of sun less magnetic azimuths, where it holds; else the model
+};
+
+struct OrientationSettings {
+    int convention = 1;
+    SampleNaming naming;
+    DeclinationChoice declination = DeclinationChoice::Model;
+    double givenDeclination = 0;  // degrees east, with Given
+    // The clock's offset for every row, when an option gives it: hours added
+    // to the clock to give GMT, or a zone whose offset at each date counts.
+    std::optional<double> hoursToGmt;
+    std::optional<QTimeZone> zone;
+    std::optional<std::string> location;  // instead of the notebook's
+    series::RejectionRule rule{true, 3.0, series::kDeclinationToleranceDegrees};
+    series::OffsetSource offsetSource = series::OffsetSource::HoursToGmt;  // the name a slip is given
+};
+
+// A site's declination from its own compasses is used when at least this
+// many samples with both azimuths (not flagged b) are used by the check,
+// their declinations have a mean, none is capped, no slip is named, and
+// their sd is at most kAgreeingSdDegrees.
+inline constexpr std::size_t kLeastSiteSamples = 3;
+inline constexpr double kAgreeingSdDegrees = 3.0;
+
+struct NotebookMessage {
+    std::int64_t line = 0;  // 0: of the file
+    std::string text;
+    bool bad = false;  // a row with a bad cell: the exit status is 1
+};
+
+struct NotebookResult {
+    std::vector<NotebookMessage> messages;
+    // Each site's check of its declinations, in the order sites first appear.
+    std::vector<series::SeriesReport> sites;
+    bool someBad = false;
+};
+
+// Collects the records of one or more notebooks; Tables gives them with the
+// sites and locations of every sample added.
+class TableBuilder {
+public:
+    // Orients the notebook's samples and adds their records. file names the
+    // notebook in messages and reports. A notebook without a location (and
+    // no settings.location) must have been refused before.
+    NotebookResult Add(const Notebook& notebook, const std::string& file, const OrientationSettings& settings);
+
+    MagicTables Tables() const;
+
+private:
+    struct SiteRecord {
+        std::string name, location;
+        std::vector<double> latitudes, longitudes;
+        std::optional<double> height, bedDip, bedDipDirection;
+        std::vector<std::string> codes, classes, types, lithologies;
+        std::string description;
+    };
+    SiteRecord& SiteNamed(const std::string& name, const std::string& location);
+
+    MagicTables tables_;
+    std::vector<SiteRecord> sites_;
+};
+
+// A direction with one decimal as the window writes its answer, in
+// [0, 360] ("360.0" where the window shows it).
+std::string AzimuthText(double degrees);
+
+}  // namespace magic
