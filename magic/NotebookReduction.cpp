@@ -96,6 +96,8 @@ struct Oriented {
     std::optional<double> declination;
     std::string declinationSource;  // for the corrected rows' description
     std::vector<std::string> remarks;  // "sun - magnetic 8.4", "compass disturbed: ..."
+    // The compass stands out from the site's: its corrected azimuth would be wrong.
+    bool disturbed = false;
 };
 
 class NotebookOrienter {
@@ -270,7 +272,9 @@ private:
             const std::optional<double> siteDeclination = SiteDeclination(report);
             for (Oriented* o : members) {
                 if (const auto r = rejected.find(o->row->line); r != rejected.end()) {
-                    o->remarks.push_back(series::RejectionNote(r->second, ".", true));
+                    o->disturbed = true;
+                    o->remarks.push_back(series::RejectionNote(r->second, ".", true) +
+                                         (settings_.declination == DeclinationChoice::None ? "" : " (no corrected row)"));
                 }
                 ChooseDeclination(*o, report, siteDeclination);
             }
@@ -392,15 +396,13 @@ std::string AzimuthText(double degrees) {
 }
 
 TableBuilder::SiteRecord& TableBuilder::SiteNamed(const std::string& name, const std::string& location) {
-    for (SiteRecord& s : sites_) {
-        if (s.name == name && s.location == location) {
-            return s;
-        }
+    const auto [at, added] = siteIndex_.try_emplace({location, name}, sites_.size());
+    if (added) {
+        sites_.push_back({});
+        sites_.back().name = name;
+        sites_.back().location = location;
     }
-    sites_.push_back({});
-    sites_.back().name = name;
-    sites_.back().location = location;
-    return sites_.back();
+    return sites_[at->second];
 }
 
 NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& file, const OrientationSettings& settings) {
@@ -481,7 +483,9 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
             record[kSampleDescription] = Joined(description, "; ");
             records.push_back(std::move(record));
         };
-        const bool corrects = settings.declination != DeclinationChoice::None && o.declination;
+        // A disturbed compass's azimuths are kept as read, uncorrected: with
+        // the declination added they would still be wrong by the disturbance.
+        const bool corrects = settings.declination != DeclinationChoice::None && o.declination && !o.disturbed;
         if (row.magAzimuth) {
             const double lab = LabAzimuth(convention, *row.magAzimuth);
             add("SO-MAG", lab, std::nullopt, {});
@@ -491,7 +495,7 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
         }
         if (row.backSightAzimuth) {
             const double lab = LabAzimuth(convention, *row.backSightAzimuth);
-            if (settings.declination == DeclinationChoice::None) {
+            if (settings.declination == DeclinationChoice::None || o.disturbed) {
                 add("SO-SIGHT-BACK", lab, std::nullopt, {});
             } else if (corrects) {
                 add("SO-SIGHT-BACK:SO-CMD-NORTH", series::NormalizeDegrees(lab + *o.declination), o.declination,

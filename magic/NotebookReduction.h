@@ -13,6 +13,7 @@
 #include <QTimeZone>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,7 +83,8 @@ private:
     SiteRecord& SiteNamed(const std::string& name, const std::string& location);
 
     MagicTables tables_;
-    std::vector<SiteRecord> sites_;
+    std::vector<SiteRecord> sites_;  // in the order they first appear
+    std::map<std::pair<std::string, std::string>, std::size_t> siteIndex_;  // (location, site) to sites_
 };
 
 // A direction with one decimal as the window writes its answer, in

@@ -456,7 +456,10 @@ TEST_F(NotebookRun, NamesTheSampleWhoseCompassIsDisturbed) {
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(RowValue("rg2e", "SO-SUN", "description").find("compass disturbed: 6."), std::string::npos)
         << RowValue("rg2e", "SO-SUN", "description");
+    EXPECT_NE(RowValue("rg2e", "SO-MAG", "description").find("(no corrected row)"), std::string::npos);
+    EXPECT_EQ(RowValue("rg2e", "SO-CMD-NORTH", "azimuth"), "(no SO-CMD-NORTH row)");  // it would be 6 degrees off
     EXPECT_EQ(RowValue("rg2d", "SO-SUN", "description").find("compass disturbed"), std::string::npos);
+    EXPECT_NE(RowValue("rg2d", "SO-CMD-NORTH", "azimuth"), "(no SO-CMD-NORTH row)");
     EXPECT_NE(result.err.find(":7: compass disturbed: 6."), std::string::npos) << result.err;
     EXPECT_NEAR(Number(RowValue("rg2a", "SO-CMD-NORTH", "azimuth_dec_correction")), 14.0, 0.15);
     // The site's summary: its mean declination, the model and the anomaly.

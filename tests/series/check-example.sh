@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the README's umbrant-series example and the checked series of
-# docs/series.md, and compares what they write with the files beside them
-# in docs/examples.
+# Runs the README's umbrant-series example, the checked series of
+# docs/series.md and the notebook of docs/magic.md, and compares what they
+# write with the files beside them in docs/examples.
 #   check-example.sh PROGRAM EXAMPLES_DIR
 set -euo pipefail
 program=$1
@@ -42,4 +42,12 @@ diff -u compass-site-summary.csv "$work/summary.csv"
 diff -u compass-site-messages.txt "$work/err"
 [ "$(head -c 8 "$work/compass.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     { echo "the compass picture is not a PNG"; exit 1; }
+# A field notebook to MagIC tables, with the sites' own declinations.
+"$program" --magic "$work/contribution" --utc-offset -7 --declination site \
+    --summary "$work/sites-summary.csv" bodega-orient.txt 2>"$work/err"
+for table in samples sites locations; do
+    diff -u "bodega-$table.txt" "$work/contribution/$table.txt"
+done
+diff -u bodega-sites-summary.csv "$work/sites-summary.csv"
+diff -u bodega-messages.txt "$work/err"
 echo "the examples run as shown"
