@@ -452,6 +452,7 @@ TEST_F(NotebookRun, NamesTheSampleWhoseCompassIsDisturbed) {
     series::RunOptions options = Offset("-7");
     options.declination = "site";
     options.summary = Path("sites.csv");
+    options.plot = Path("sites.svg");
     const auto result = Run(notebook, options);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(RowValue("rg2e", "SO-SUN", "description").find("compass disturbed: 6."), std::string::npos)
@@ -469,6 +470,10 @@ TEST_F(NotebookRun, NamesTheSampleWhoseCompassIsDisturbed) {
     EXPECT_EQ(summary[1][0], "rg2");
     EXPECT_EQ(summary[1][4], "5");
     EXPECT_NEAR(Number(summary[1][5]), 14.0, 0.15);
+    // The picture draws the site's declinations, the disturbed one apart.
+    const std::string picture = Slurp(Path("sites.svg"));
+    EXPECT_NE(picture.find("<svg"), std::string::npos);
+    EXPECT_NE(picture.find("disturbed"), std::string::npos);
 }
 
 // A bad cell is said with its line; the sample is written with what is
