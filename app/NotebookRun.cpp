@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -284,7 +285,23 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         if (options.plot) {
             planned.push_back({"--plot", Inspect("--plot", *options.plot)});
         }
+        const std::optional<FileIdentity> standardOutput = IdentityOfStandardOutput(streams.out);
+        for (const NotebookInput& input : inputs) {
+            if (standardOutput && input.identity && input.identity->SameAs(*standardOutput)) {
+                throw UsageError("standard output is the input " + input.name + ": it would be overwritten");
+            }
+        }
         for (std::size_t i = 0; i < planned.size(); ++i) {
+            if (standardOutput && planned[i].target.kind == OutputTarget::Kind::Replace &&
+                planned[i].target.identity.SameAs(*standardOutput)) {
+                throw UsageError("standard output is " + planned[i].option + " " + Shown(planned[i].target.path) +
+                                 ": one of them would be lost");
+            }
+            if (planned[i].target.links > 1) {
+                std::fprintf(streams.err, "%s: %s has %ju hard links: the other names keep the old content\n",
+                             kProgram, Shown(planned[i].target.path).c_str(),
+                             static_cast<std::uintmax_t>(planned[i].target.links));
+            }
             for (const NotebookInput& input : inputs) {
                 if (input.identity && input.identity->SameAs(planned[i].target.identity)) {
                     throw UsageError(planned[i].option + " " + Shown(planned[i].target.path) + " is the input " +
@@ -332,7 +349,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         for (const PlannedOutput& p : planned) {
             files.push_back(std::make_unique<OutputFile>(p.target));
             std::string error;
-            if (!files.back()->Open(error)) {
+            if (!files.back()->Open(error, streams.out)) {
                 throw FileError(p.option + " " + Shown(p.target.path) + ": " + error);
             }
         }
@@ -343,13 +360,13 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         if (options.summary) {
             OutputFile& file = *files[next++];
             {
-                CsvWriter writer(file.Stream(), ',');
+                CsvWriter writer(file.Stream(), ',', "--summary " + Shown(file.Target().path));
                 WriteSummaryHeader(writer, true);
                 for (const SeriesReport& report : sites) {
                     WriteSummaryRecord(writer, report, ".");
                 }
                 if (!writer.Flush()) {
-                    throw FileError("--summary " + Shown(file.Target().path) + ": cannot be written");
+                    writer.ThrowFailed();
                 }
             }
         }
@@ -373,11 +390,16 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
                              Shown(file.Target().path).c_str(), kMaxPlotPanels, sites.size());
             }
         }
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            std::string error;
-            if (!files[i]->Commit(error)) {
-                throw FileError(planned[i].option + " " + Shown(files[i]->Target().path) + ": cannot be written: " + error);
-            }
+        // Every table takes its place, or none does.
+        std::vector<OutputFile*> all;
+        for (const auto& file : files) {
+            all.push_back(file.get());
+        }
+        std::string error;
+        std::size_t failed = 0;
+        if (!CommitAll(all, error, failed)) {
+            throw FileError(planned[failed].option + " " + Shown(files[failed]->Target().path) +
+                            ": cannot be written: " + error);
         }
         return someBad ? 1 : 0;
     } catch (const UsageError& error) {

@@ -1,5 +1,7 @@
 #include "app/OutputFile.h"
 
+#include "series/SafeText.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace series {
 namespace {
@@ -41,8 +44,14 @@ std::optional<std::string> RealPath(const std::string& path) {
     return std::string(resolved);
 }
 
-// Names of standard output and other open descriptors: writing to them
-// must reach the descriptor, not replace the file behind it.
+// Names of standard output: written to descriptor 1 itself, so what the
+// shell put before stays and the stream's position holds.
+bool NamesStandardOutput(const std::string& path) {
+    return path == "-" || path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
+}
+
+// Names of other open descriptors: writing to them must reach the
+// descriptor, not replace the file behind it.
 bool NamesADescriptor(const std::string& path) {
     return path == "/dev/stdout" || path == "/dev/stderr" || path.starts_with("/dev/fd/") ||
            path.starts_with("/proc/self/fd/") || (path.starts_with("/proc/") && path.find("/fd/") != std::string::npos);
@@ -88,20 +97,34 @@ void FreeSlot(int& slot) {
     }
 }
 
-extern "C" void CleanUpAndExit(int signal) {
+extern "C" void CleanUpAndDie(int signal) {
     for (int i = 0; i < kSlots; ++i) {
         if (cleanupUsed[i] != 0) {
             unlink(cleanupPaths[i]);
         }
     }
-    _exit(128 + signal);
+    // Die by the signal itself, so the parent (a shell's loop) sees it.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);  // not reached: the default action of these signals ends the process
 }
 
-// A name for a temporary file beside target: ".NAME.XXXXXX" with random letters.
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2};
+
+// A name for a temporary file beside target: ".NAME.XXXXXXXX" with random
+// letters, or ".umbrant.XXXXXXXX" where NAME is too long for that.
 std::string TemporaryName(const std::string& target) {
     static std::mt19937_64 random(std::random_device{}() ^ static_cast<unsigned long>(getpid()));
     constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = FolderOf(target) + "/." + NameOf(target) + ".";
+    const std::string name0 = NameOf(target);
+    std::string name = FolderOf(target) + "/." + (name0.size() + 10 > NAME_MAX ? std::string("umbrant") : name0) + ".";
     for (int i = 0; i < 8; ++i) {
         name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
     }
@@ -138,6 +161,15 @@ std::optional<OutputTarget> InspectOutput(const std::string& path, std::string& 
         return std::nullopt;
     }
     struct stat status {};
+    if (NamesStandardOutput(path)) {
+        target.kind = OutputTarget::Kind::StandardOutput;
+        if (fstat(STDOUT_FILENO, &status) == 0) {
+            target.identity.exists = true;
+            target.identity.device = status.st_dev;
+            target.identity.inode = status.st_ino;
+        }
+        return target;
+    }
     if (stat(path.c_str(), &status) == 0) {
         target.identity.exists = true;
         target.identity.device = status.st_dev;
@@ -166,7 +198,11 @@ std::optional<OutputTarget> InspectOutput(const std::string& path, std::string& 
             return std::nullopt;
         }
         target.writePath = *real;
-        target.mode = status.st_mode & 07777;
+        target.replaces = true;
+        target.mode = status.st_mode & 0777;
+        target.owner = status.st_uid;
+        target.group = status.st_gid;
+        target.links = status.st_nlink;
         if (access(path.c_str(), W_OK) != 0) {
             error = Reason(errno);
             return std::nullopt;
@@ -179,7 +215,7 @@ std::optional<OutputTarget> InspectOutput(const std::string& path, std::string& 
         }
         const auto folder = RealPath(FolderOf(path));
         if (!folder) {
-            error = "no folder " + FolderOf(path) + ": " + Reason(errno);
+            error = "no folder " + Shown(FolderOf(path)) + ": " + Reason(errno);
             return std::nullopt;
         }
         target.identity.canonicalPath = (*folder == "/" ? "" : *folder) + "/" + NameOf(path);
@@ -191,32 +227,70 @@ std::optional<OutputTarget> InspectOutput(const std::string& path, std::string& 
     // The whole file is written beside the target, then renamed over it.
     const std::string folder = FolderOf(target.writePath);
     if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        error = "cannot write a new file in " + folder + ": " + Reason(errno);
+        error = "cannot write a new file in " + Shown(folder) + ": " + Reason(errno);
+        return std::nullopt;
+    }
+    // In a sticky folder (/tmp) only the file's owner, the folder's or root
+    // may rename over a file.
+    struct stat folderStatus {};
+    const uid_t user = geteuid();
+    if (target.replaces && stat(folder.c_str(), &folderStatus) == 0 && (folderStatus.st_mode & S_ISVTX) != 0 &&
+        user != 0 && target.owner != user && folderStatus.st_uid != user) {
+        error = "it belongs to another user in the sticky folder " + Shown(folder) + ", and cannot be replaced";
         return std::nullopt;
     }
     return target;
 }
 
-OutputFile::~OutputFile() {
-    if (stream_ != nullptr) {
-        std::fclose(stream_);
+std::optional<FileIdentity> IdentityOfStandardOutput(std::FILE* out) {
+    const int fd = out != nullptr ? fileno(out) : -1;
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
     }
+    FileIdentity identity;
+    identity.exists = true;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    return identity;
+}
+
+OutputFile::~OutputFile() {
+    Close();
     if (named_) {
         unlink(temporaryPath_.c_str());
     }
     FreeSlot(slot_);
 }
 
-bool OutputFile::Open(std::string& error) {
+void OutputFile::Close() {
+    if (stream_ != nullptr && ownsStream_) {
+        std::fclose(stream_);
+    }
+    stream_ = nullptr;
+}
+
+bool OutputFile::Open(std::string& error, std::FILE* standardOutput) {
+    if (target_.kind == OutputTarget::Kind::StandardOutput) {
+        stream_ = standardOutput;
+        ownsStream_ = false;
+        return true;
+    }
     int fd = -1;
     if (target_.kind == OutputTarget::Kind::Direct) {
         // Appending keeps what a shell's ">>" put before; a FIFO or a terminal
         // takes it alike.
         fd = open(target_.writePath.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
     } else {
-        const mode_t mode = target_.mode != 0 ? target_.mode : 0666;
-        // An unnamed file, which vanishes with the process unless linked.
+        const mode_t mode = target_.replaces ? target_.mode : 0666;
+        // An unnamed file, which vanishes with the process unless linked;
+        // it is linked through /proc, so without /proc a named one is made.
         fd = open(FolderOf(target_.writePath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd >= 0 && access(("/proc/self/fd/" + std::to_string(fd)).c_str(), F_OK) != 0) {
+            close(fd);
+            fd = -1;
+            errno = ENOENT;
+        }
         if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT)) {
             for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
                 temporaryPath_ = TemporaryName(target_.writePath);
@@ -233,8 +307,14 @@ bool OutputFile::Open(std::string& error) {
                 }
             }
         }
-        if (fd >= 0 && target_.mode != 0) {
-            fchmod(fd, target_.mode);  // the replaced file's permissions, whatever the umask
+        if (fd >= 0 && target_.replaces) {
+            // The replaced file's owner and group where the program may set
+            // them (root may; a member of the group may set the group), then
+            // its permission bits, whatever the umask.
+            if (fchown(fd, target_.owner, target_.group) != 0 && fchown(fd, static_cast<uid_t>(-1), target_.group) != 0) {
+                // Kept as this user's: nothing more the program may do.
+            }
+            fchmod(fd, target_.mode);
         }
     }
     if (fd < 0) {
@@ -250,20 +330,18 @@ bool OutputFile::Open(std::string& error) {
     return true;
 }
 
-bool OutputFile::Commit(std::string& error) {
+bool OutputFile::Prepare(std::string& error) {
     if (stream_ == nullptr) {
         error = "not open";
         return false;
     }
     const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
     const int savedErrno = errno;
-    if (target_.kind == OutputTarget::Kind::Direct) {
-        const bool closed = std::fclose(std::exchange(stream_, nullptr)) == 0;
-        if (!written || !closed) {
-            error = Reason(written ? errno : savedErrno);
-            return false;
+    if (target_.kind != OutputTarget::Kind::Replace) {
+        if (!written) {
+            error = Reason(savedErrno);
         }
-        return true;
+        return written;
     }
     const int fd = fileno(stream_);
     if (!written || fdatasync(fd) != 0) {
@@ -271,7 +349,7 @@ bool OutputFile::Commit(std::string& error) {
         return false;
     }
     if (!named_) {
-        // The unnamed file gets a name beside the target, then the target's.
+        // The unnamed file gets a name beside the target.
         const std::string proc = "/proc/self/fd/" + std::to_string(fd);
         for (int attempt = 0; attempt < 16 && !named_; ++attempt) {
             temporaryPath_ = TemporaryName(target_.writePath);
@@ -291,28 +369,108 @@ bool OutputFile::Commit(std::string& error) {
             return false;
         }
     }
-    if (rename(temporaryPath_.c_str(), target_.writePath.c_str()) != 0) {
-        error = Reason(errno);
-        return false;  // the destructor removes the temporary file
+    return true;
+}
+
+bool OutputFile::Commit(std::string& error) {
+    OutputFile* self = this;
+    std::size_t failed = 0;
+    return CommitAll(std::span<OutputFile* const>(&self, 1), error, failed);
+}
+
+bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size_t& failed) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!files[i]->Prepare(error)) {
+            failed = i;
+            return false;  // every target as it was; the destructors remove the temporaries
+        }
     }
-    named_ = false;
-    FreeSlot(slot_);
-    const bool closed = std::fclose(std::exchange(stream_, nullptr)) == 0;
-    if (!closed) {
+    // The exchanges with every signal held, so none falls between two of them.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    enum class Done { Nothing, Exchanged, Renamed };
+    std::vector<Done> done(files.size(), Done::Nothing);
+    bool ok = true;
+    for (std::size_t i = 0; i < files.size() && ok; ++i) {
+        OutputFile& f = *files[i];
+        if (f.target_.kind != OutputTarget::Kind::Replace) {
+            continue;
+        }
+        const char* from = f.temporaryPath_.c_str();
+        const char* to = f.target_.writePath.c_str();
+        struct stat there {};
+        if (lstat(to, &there) == 0) {
+            if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) {
+                done[i] = Done::Exchanged;  // the temporary's name now holds the old bytes
+                continue;
+            }
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+                ok = false;
+            } else if (rename(from, to) == 0) {
+                done[i] = Done::Renamed;  // no exchange here: checked beforehand, not undone
+                continue;
+            }
+        } else if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ||
+                   ((errno == EINVAL || errno == ENOSYS) && rename(from, to) == 0)) {
+            done[i] = Done::Renamed;
+            continue;
+        }
+        ok = false;
         error = Reason(errno);
+        failed = i;
+    }
+    if (!ok) {
+        // Back as they were: the exchanged exchanged again, the new ones
+        // named as temporaries again (their destructors remove them).
+        for (std::size_t j = 0; j < files.size(); ++j) {
+            OutputFile& f = *files[j];
+            if (done[j] == Done::Exchanged) {
+                renameat2(AT_FDCWD, f.temporaryPath_.c_str(), AT_FDCWD, f.target_.writePath.c_str(), RENAME_EXCHANGE);
+            } else if (done[j] == Done::Renamed && !f.target_.replaces) {
+                rename(f.target_.writePath.c_str(), f.temporaryPath_.c_str());
+            }
+        }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         return false;
     }
-    return true;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        OutputFile& f = *files[i];
+        if (done[i] == Done::Exchanged) {
+            unlink(f.temporaryPath_.c_str());  // the old bytes
+        }
+        if (done[i] != Done::Nothing) {
+            f.named_ = false;
+            FreeSlot(f.slot_);
+        }
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        OutputFile& f = *files[i];
+        const bool closed = !f.ownsStream_ ? std::fflush(f.stream_) == 0 : std::fclose(f.stream_) == 0;
+        f.stream_ = nullptr;
+        if (!closed && ok) {
+            ok = false;
+            error = Reason(errno);
+            failed = i;
+        }
+    }
+    return ok;
 }
 
 void InstallInterruptCleanup() {
     struct sigaction action {};
-    action.sa_handler = CleanUpAndExit;
+    action.sa_handler = CleanUpAndDie;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : kCleanedSignals) {
         sigaddset(&action.sa_mask, signal);
     }
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : kCleanedSignals) {
+        struct sigaction current {};
+        // An ignored signal stays ignored (nohup, a shell's trap '' HUP).
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+            continue;
+        }
         sigaction(signal, &action, nullptr);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace series {
@@ -28,21 +29,32 @@ std::optional<FileIdentity> IdentityOfOpen(std::FILE* file);
 
 struct OutputTarget {
     enum class Kind {
-        Replace,  // a regular file, or none yet: replaced whole on Commit
-        Direct,   // a FIFO, a terminal, the null device, /dev/stdout: written as it goes
+        Replace,         // a regular file, or none yet: replaced whole on Commit
+        Direct,          // a FIFO, a terminal, the null device, another descriptor: written as it goes
+        StandardOutput,  // -, /dev/stdout, /dev/fd/1: descriptor 1 itself, as it goes
     };
     std::string path;        // as given: bytes, whatever their encoding
     std::string writePath;   // the file to replace or open: links followed
     Kind kind = Kind::Replace;
     FileIdentity identity;
-    mode_t mode = 0;         // of the file replaced; 0 for a new one
+    // Of the file replaced: its permission bits (never setuid, setgid or
+    // sticky: the new file is another file), owner, group and links.
+    bool replaces = false;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    nlink_t links = 0;
 };
 
 // What path names, and whether it can be written: a folder, a device other
-// than a terminal or the null device, a file that cannot be written or a
-// folder that takes no new file is refused (nullopt, with error set to a
-// message that ends in the reason).
+// than a terminal or the null device, a file that cannot be written, a
+// folder that takes no new file, or a file that belongs to another user in
+// a sticky folder (it could not be renamed over) is refused (nullopt, with
+// error set to a message that ends in the reason).
 std::optional<OutputTarget> InspectOutput(const std::string& path, std::string& error);
+
+// The identity of standard output, when it is a regular file.
+std::optional<FileIdentity> IdentityOfStandardOutput(std::FILE* out);
 
 class OutputFile {
 public:
@@ -51,26 +63,45 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Creates the temporary file, or opens the target to write directly.
-    bool Open(std::string& error);
+    // Creates the temporary file (the replaced file's owner, group and
+    // permission bits where the program may set them), or opens the target
+    // to write directly; standardOutput is the stream of descriptor 1.
+    bool Open(std::string& error, std::FILE* standardOutput = stdout);
     std::FILE* Stream() const { return stream_; }
 
-    // Everything written reaches the disk and the temporary file takes the
-    // target's place; false with a message when anything failed.
+    // Commit of this file alone: CommitAll({this}).
     bool Commit(std::string& error);
 
     const OutputTarget& Target() const { return target_; }
 
 private:
+    friend bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size_t& failed);
+    // Everything written reaches the disk and the temporary file has a name
+    // beside the target.
+    bool Prepare(std::string& error);
+    void Close();
+
     OutputTarget target_;
     std::FILE* stream_ = nullptr;
+    bool ownsStream_ = true;     // not standard output's
     bool named_ = false;         // the temporary file has a name on disk
     std::string temporaryPath_;  // that name
     int slot_ = -1;              // of that name in the signal handler's list
 };
 
-// SIGINT, SIGTERM and SIGHUP remove the named temporary files and end the
-// program with 128 + the signal (130, 143, 129); targets stay as they were.
+// Commits the outputs of a run all or none: each is written out and given
+// a name beside its target, then each takes its target's place by an
+// exchange of the two names (renameat2 RENAME_EXCHANGE, or a plain rename
+// where the filesystem has no exchange), with signals held; when one
+// fails, those already exchanged are exchanged back and every target keeps
+// its bytes. false when anything failed, with the reason in error and the
+// file it failed on in failed. Files written directly are only flushed.
+bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size_t& failed);
+
+// SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1 and SIGUSR2
+// remove the named temporary files, then end the program by the same
+// signal (the shell reports 130, 143, 129, ...); targets stay as they were.
+// A signal ignored when the program started stays ignored.
 void InstallInterruptCleanup();
 
 }  // namespace series

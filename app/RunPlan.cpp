@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace series {
@@ -191,9 +192,20 @@ void ReadHeaders(std::vector<std::unique_ptr<RunInput>>& inputs) {
     }
 }
 
-// Each output as a file; two names of one file, or an output that is an
-// input, refused.
-void PlanOutputs(const RunOptions& options, RunPlan& plan) {
+// Each output as a file; two names of one file, an output that is an
+// input, or standard output that is either, refused. An output with other
+// hard links is warned of.
+void PlanOutputs(const RunOptions& options, const RunStreams& streams, RunPlan& plan) {
+    const std::optional<FileIdentity> standardOutput = IdentityOfStandardOutput(streams.out);
+    if (standardOutput) {
+        for (const auto& input : plan.inputs) {
+            const auto identity = IdentityOfOpen(input->file);
+            if (identity && identity->SameAs(*standardOutput)) {
+                throw UsageError("standard output is the input " + input->name +
+                                 ": it would be read back as it is written");
+            }
+        }
+    }
     struct Named {
         const char* option;
         const std::optional<std::string>& path;
@@ -212,6 +224,15 @@ void PlanOutputs(const RunOptions& options, RunPlan& plan) {
         o.target = InspectOutput(*o.path, error);
         if (!o.target) {
             throw FileError(std::string(o.option) + " " + Shown(*o.path) + ": " + error);
+        }
+        if (standardOutput && o.target->kind == OutputTarget::Kind::Replace &&
+            o.target->identity.SameAs(*standardOutput)) {
+            throw UsageError(std::string("standard output is ") + o.option + " " + Shown(*o.path) +
+                             ": one of them would be lost");
+        }
+        if (o.target->links > 1) {
+            std::fprintf(streams.err, "umbrant-series: %s has %ju hard links: the other names keep the old content\n",
+                         Shown(*o.path).c_str(), static_cast<std::uintmax_t>(o.target->links));
         }
         for (const auto& input : plan.inputs) {
             const auto identity = IdentityOfOpen(input->file);
@@ -298,7 +319,7 @@ RunPlan MakeRunPlan(const RunOptions& options, const RunStreams& streams) {
     const std::optional<char> delimiter = DelimiterOption(options.delimiter);
 
     OpenInputs(options, streams, delimiter, CustomaryDelimiter(plan.settings.forms.format), plan.inputs);
-    PlanOutputs(options, plan);
+    PlanOutputs(options, streams, plan);
     ReadHeaders(plan.inputs);
     plan.delimiter = plan.inputs.front()->reader->delimiter();
     plan.layout = MakeLayout(plan.inputs.front()->header, options.quantities, plan.settings.forms,

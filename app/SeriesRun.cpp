@@ -231,16 +231,17 @@ OffsetSource OffsetSourceOf(const Layout& layout, const QuantityOptions& options
 class SeriesChecks {
 public:
     SeriesChecks(const RunOptions& options, const RunPlan& plan, std::FILE* summary, Progress& progress,
-                 std::FILE* err)
+                 std::FILE* err, std::FILE* standardOutput)
         : options_(options),
           plan_(plan),
           separator_(plan.settings.forms.decimalSeparator),
           offset_(OffsetSourceOf(plan.layout, options.quantities)),
           splitter_(plan.layout),
           progress_(progress),
-          err_(err) {
+          err_(err),
+          standardOutput_(standardOutput) {
         if (summary != nullptr) {
-            summary_ = std::make_unique<CsvWriter>(summary, plan.delimiter);
+            summary_ = std::make_unique<CsvWriter>(summary, plan.delimiter, "--summary " + Shown(plan.summary->path));
             WriteSummaryHeader(*summary_, plan.layout.Has(Column::Compass));
         }
     }
@@ -314,7 +315,7 @@ public:
     // Flushes the summary; throws FileError.
     void Finish() {
         if (summary_ && !summary_->Flush()) {
-            throw FileError("--summary " + Shown(plan_.summary->path) + ": cannot be written");
+            summary_->ThrowFailed();
         }
     }
 
@@ -330,7 +331,7 @@ public:
             throw FileError("--plot " + name + ": " + error);
         }
         picture_.emplace(*plan_.plot);
-        if (!picture_->Open(error) ||
+        if (!picture_->Open(error, standardOutput_) ||
             std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), picture_->Stream()) !=
                 static_cast<std::size_t>(bytes.size())) {
             throw FileError("--plot " + name + ": " + (error.empty() ? std::strerror(errno) : error));
@@ -358,6 +359,7 @@ private:
     std::optional<OutputFile> picture_;
     Progress& progress_;
     std::FILE* err_;
+    std::FILE* standardOutput_;
 };
 
 // The bad readings of a file said on standard error: the first
@@ -485,21 +487,15 @@ int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, Series
 }
 
 // An output file opened for the run; throws FileError.
-void OpenOutput(std::optional<OutputFile>& file, const std::optional<OutputTarget>& target, const char* option) {
+void OpenOutput(std::optional<OutputFile>& file, const std::optional<OutputTarget>& target, const char* option,
+                std::FILE* standardOutput) {
     if (!target) {
         return;
     }
     file.emplace(*target);
     std::string error;
-    if (!file->Open(error)) {
+    if (!file->Open(error, standardOutput)) {
         throw FileError(std::string(option) + " " + Shown(target->path) + ": " + error);
-    }
-}
-
-void CommitOutput(std::optional<OutputFile>& file, const char* option) {
-    std::string error;
-    if (file && !file->Commit(error)) {
-        throw FileError(std::string(option) + " " + Shown(file->Target().path) + ": cannot be written: " + error);
     }
 }
 
@@ -515,39 +511,48 @@ int RunSeries(const RunOptions& options, const RunStreams& streams) {
         // when the whole run has gone through; before that, an error or an
         // interruption leaves every target as it was.
         std::optional<OutputFile> output, summary;
-        OpenOutput(output, plan.output, "--output");
-        OpenOutput(summary, plan.summary, "--summary");
+        OpenOutput(output, plan.output, "--output", streams.out);
+        OpenOutput(summary, plan.summary, "--summary", streams.out);
         int status = 0;
         std::optional<SeriesChecks> checks;
         {
-            CsvWriter writer(output ? output->Stream() : streams.out, plan.delimiter);
+            CsvWriter writer(output ? output->Stream() : streams.out, plan.delimiter,
+                             output ? "--output " + Shown(output->Target().path) : std::string("standard output"));
             for (const std::string& name : plan.columns.Header(plan.inputs.front()->header)) {
                 writer.Field(name);
             }
             writer.EndRecord();
             Progress progress(streams.err, options.showProgress);
             if (plan.checks) {
-                checks.emplace(options, plan, summary ? summary->Stream() : nullptr, progress, streams.err);
+                checks.emplace(options, plan, summary ? summary->Stream() : nullptr, progress, streams.err, streams.out);
             }
             status = ReduceAll(plan, writer, progress, checks ? &*checks : nullptr, streams.err);
             if (!writer.Flush()) {
-                throw FileError((output ? "--output " + Shown(output->Target().path) : std::string("standard output")) +
-                                ": cannot be written");
+                writer.ThrowFailed();
             }
             if (checks) {
                 checks->WritePicture();
             }
         }
-        CommitOutput(output, "--output");
-        CommitOutput(summary, "--summary");
-        if (checks && checks->Picture() != nullptr) {
-            std::string error;
-            if (!checks->Picture()->Commit(error)) {
-                throw FileError("--plot " + Shown(checks->Picture()->Target().path) + ": cannot be written: " + error);
+        // Every output takes its place, or none does.
+        std::vector<OutputFile*> files;
+        std::vector<const char*> options;
+        for (auto& [file, option] : {std::pair{output ? &*output : nullptr, "--output"},
+                                     std::pair{summary ? &*summary : nullptr, "--summary"},
+                                     std::pair{checks ? checks->Picture() : nullptr, "--plot"}}) {
+            if (file != nullptr) {
+                files.push_back(file);
+                options.push_back(option);
             }
         }
+        std::string error;
+        std::size_t failed = 0;
+        if (!CommitAll(files, error, failed)) {
+            throw FileError(std::string(options[failed]) + " " + Shown(files[failed]->Target().path) +
+                            ": cannot be written: " + error);
+        }
         if (!output && std::fflush(streams.out) != 0) {
-            throw FileError("standard output: cannot be written");
+            throw FileError(std::string("standard output: cannot be written: ") + std::strerror(errno));
         }
         return status;
     } catch (const UsageError& error) {

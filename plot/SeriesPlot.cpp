@@ -1,6 +1,7 @@
 #include "plot/SeriesPlot.h"
 
 #include "check/CircularStats.h"
+#include "series/SafeText.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -336,7 +337,7 @@ void Thin(PlotSeries& p, double centre) {
 
 PlotSeries PlotSeriesOf(const SeriesReport& report) {
     PlotSeries p;
-    p.title = "series " + report.name + ", " + report.file + " lines " +
+    p.title = "series " + Shown(report.name) + ", " + report.file + " lines " +
               std::to_string(report.firstLine) + "-" + std::to_string(report.lastLine);
     p.suggestion = report.suggestion;
     p.readings = report.readings;

@@ -144,6 +144,20 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
         if (c == kEnd) {
             break;
         }
+        // The line end is not the record's: a record of exactly the limit passes.
+        if (c == '\n') {
+            ++line_;
+            break;
+        }
+        if (c == '\r') {
+            if (Peek() == '\n') {
+                Get();
+            } else {
+                loneCr_ = true;
+            }
+            ++line_;
+            break;
+        }
         if (over(1)) {
             return false;
         }
@@ -164,6 +178,9 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
                         break;
                     }
                     Get();
+                    if (over(1)) {
+                        return false;
+                    }
                 } else if (c == '\n' || (c == '\r' && Peek() != '\n')) {
                     ++line_;
                 }
@@ -175,19 +192,6 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
             field = &record.AddField(kMaxFields);
             fieldStart = true;
             continue;
-        }
-        if (c == '\n') {
-            ++line_;
-            break;
-        }
-        if (c == '\r') {
-            if (Peek() == '\n') {
-                Get();
-            } else {
-                loneCr_ = true;
-            }
-            ++line_;
-            break;
         }
         fieldStart = false;
         field->push_back(static_cast<char>(c));

@@ -1,5 +1,8 @@
 #include "series/CsvWriter.h"
 
+#include "series/RunErrors.h"
+
+#include <cerrno>
 #include <cstring>
 
 namespace series {
@@ -29,12 +32,18 @@ void AppendCsvField(std::string& out, std::string_view field, char delimiter) {
 bool CsvWriter::Flush() {
     if (!buffer_.empty() && !failed_) {
         failed_ = std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size();
+        error_ = failed_ ? errno : 0;
     }
     buffer_.clear();
     if (!failed_) {
         failed_ = std::fflush(out_) != 0;
+        error_ = failed_ ? errno : 0;
     }
     return !failed_;
+}
+
+void CsvWriter::ThrowFailed() const {
+    throw FileError(name_ + ": cannot be written: " + (error_ != 0 ? std::strerror(error_) : "a write failed"));
 }
 
 }  // namespace series

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace series {
 
@@ -16,7 +17,9 @@ void AppendCsvField(std::string& out, std::string_view field, char delimiter);
 // the file in blocks.
 class CsvWriter {
 public:
-    CsvWriter(std::FILE* out, char delimiter) : out_(out), delimiter_(delimiter) {}
+    // name: the output as messages give it ("--output o.csv").
+    CsvWriter(std::FILE* out, char delimiter, std::string name = "standard output")
+        : out_(out), delimiter_(delimiter), name_(std::move(name)) {}
     ~CsvWriter() { Flush(); }
     CsvWriter(const CsvWriter&) = delete;
     CsvWriter& operator=(const CsvWriter&) = delete;
@@ -43,12 +46,14 @@ public:
     void EndRecord() {
         buffer_.push_back('\n');
         atRecordStart_ = true;
-        if (buffer_.size() >= kBlock) {
-            Flush();
+        if (buffer_.size() >= kBlock && !Flush()) {
+            ThrowFailed();
         }
     }
     // False once a write has failed (a full disk, a closed pipe).
     bool Flush();
+    // Throws FileError: the output, and why it could not be written.
+    [[noreturn]] void ThrowFailed() const;
     char delimiter() const { return delimiter_; }
 
 private:
@@ -56,8 +61,10 @@ private:
     std::FILE* out_;
     char delimiter_;
     std::string buffer_;
+    std::string name_;
     bool atRecordStart_ = true;
     bool failed_ = false;
+    int error_ = 0;  // errno of the failed write
 };
 
 }  // namespace series

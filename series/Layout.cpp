@@ -3,6 +3,7 @@
 #include "convert/ConvertErrors.h"
 #include "convert/TextConversions.h"
 #include "series/Delimiter.h"
+#include "series/SafeText.h"
 #include "series/TimeZones.h"
 
 #include <QString>
@@ -12,7 +13,8 @@ namespace {
 
 using C = Column;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Texts from the file or the command line, escaped and cut as every message shows them.
+std::string Quoted(std::string_view text) { return QuotedShown(text); }
 
 std::string ColumnSource(const std::vector<std::string>& header, int index) {
     return "the column " + Quoted(header[static_cast<std::size_t>(index)]);
@@ -212,8 +214,13 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
                               (missing.size() == 1 ? "it" : "them");
         std::vector<std::string> quoted;
         std::string unmatched;
+        constexpr std::size_t kListedFields = 50;  // a header of thousands is not listed whole
         for (std::size_t i = 0; i < header.size(); ++i) {
-            quoted.push_back(Quoted(header[i]));
+            if (i < kListedFields) {
+                quoted.push_back(Quoted(header[i]));
+            } else if (i == kListedFields) {
+                quoted.push_back(std::to_string(header.size() - kListedFields) + " more");
+            }
             bool used = false;
             for (const int index : layout.index) {
                 used = used || index == static_cast<int>(i);
@@ -233,7 +240,7 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
         }
         message += "\n  a column of any other name is taken with --column QUANTITY=HEADER";
         if (!unmatched.empty()) {
-            message += std::string(", e.g. --column ") + missing.front()->column + "=\"" + unmatched + "\"";
+            message += std::string(", e.g. --column ") + missing.front()->column + "=" + Quoted(unmatched);
         }
         throw UsageError(message);
     }

@@ -47,6 +47,22 @@ void AppendHex(std::string& out, unsigned char byte) {
     out.push_back(kDigits[byte & 0xF]);
 }
 
+// The embeddings, overrides and isolates that reorder the text around
+// them on a terminal (a file name that reads backwards), and the two
+// noncharacters that XML does not allow.
+bool IsEscapedCodePoint(char32_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFFFE || c == 0xFFFF;
+}
+
+// \u202E
+void AppendCodePoint(std::string& out, char32_t c) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out.push_back(kDigits[(c >> shift) & 0xF]);
+    }
+}
+
 }  // namespace
 
 std::string Shown(std::string_view text, std::size_t maxCharacters) {
@@ -67,6 +83,8 @@ std::string Shown(std::string_view text, std::size_t maxCharacters) {
                 for (std::size_t i = 0; i < length; ++i) {
                     AppendHex(out, static_cast<unsigned char>(text[i]));
                 }
+            } else if (IsEscapedCodePoint(c)) {
+                AppendCodePoint(out, c);
             } else {
                 out.append(text.substr(0, length));
             }

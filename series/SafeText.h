@@ -1,8 +1,10 @@
 #pragma once
 // Text from a file or a command line as a message on standard error shows
 // it: control characters (C0, DEL, C1) and bytes that are no UTF-8 written
-// as \xHH, so a field cannot move the cursor or retitle the terminal, and
-// at most so many characters, then "...".
+// as \xHH, the bidirectional embeddings, overrides and isolates (U+202A to
+// U+202E, U+2066 to U+2069) as \u202E, so a field cannot move the cursor,
+// retitle the terminal or turn a name round, and at most so many
+// characters, then "...".
 
 #include <cstddef>
 #include <string>

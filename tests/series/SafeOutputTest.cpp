@@ -19,7 +19,7 @@ namespace {
 
 using testing_support::Slurp;
 
-TEST(Shown, EscapesControlCharactersAndBytesThatAreNoUtf8) {
+TEST(Shown, EscapesControlCharactersBidiControlsAndBytesThatAreNoUtf8) {
     struct Row {
         std::string text, shown;
     };
@@ -35,6 +35,9 @@ TEST(Shown, EscapesControlCharactersAndBytesThatAreNoUtf8) {
         {"\xed\xa0\x80", "\\xED\\xA0\\x80"},               // a surrogate
         {"cut \xe2\x82", "cut \\xE2\\x82"},                // a sequence cut short
         {std::string("nul\0x", 5), "nul\\x00x"},
+        {"evil\xe2\x80\xaevsc.csv", "evil\\u202Evsc.csv"},   // RIGHT-TO-LEFT OVERRIDE
+        {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u2066x\\u2069"},   // an isolate, and its end
+        {"\xe2\x80\xa9\xe2\x80\x8f", "\xe2\x80\xa9\xe2\x80\x8f"},  // a paragraph mark and RLM stay
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.shown);
@@ -80,6 +83,48 @@ TEST(CsvReader, CutsARecordPastTheLimitAndReadsNoFurther) {
     ASSERT_TRUE(quotedReader.Next(record));
     EXPECT_TRUE(record.tooLong);
     std::fclose(in);
+}
+
+// A record of exactly the limit (its line end aside) passes and one byte
+// more does not, whatever its quotes, its line end, or where the read block
+// (128 KiB) falls in it.
+TEST(CsvReader, TheRecordLimitIsExact) {
+    const std::string plain = std::string(96, 'x') + ",abc";  // 100 bytes
+    const std::string quoted = "\"" + std::string(40, 'q') + "\"\"" + std::string(54, 'q') + "\",x";
+    for (const std::string& body : {plain, quoted}) {
+        ASSERT_EQ(body.size(), 100u);
+        for (const std::string end : {"\n", "\r\n", "\r"}) {
+            for (const bool straddles : {false, true}) {
+                // Short records before it, so that it begins 60 bytes before
+                // the end of the first block, or at the start of the file.
+                const std::size_t shortRecords = straddles ? (131072 - 60) / (1 + end.size()) : 0;
+                std::string text = "h" + end;
+                for (std::size_t i = 1; i < shortRecords; ++i) {
+                    text += "p" + end;
+                }
+                text += body + end + "z" + end;
+                for (const std::size_t limit : {std::size_t{100}, std::size_t{99}}) {
+                    SCOPED_TRACE((body == plain ? "plain" : "quoted") + std::string(end == "\n" ? " LF" : end == "\r" ? " CR" : " CRLF") +
+                                 (straddles ? " across the block" : "") + " limit " + std::to_string(limit));
+                    std::FILE* in = Memory(text);
+                    series::CsvReader reader(in, ',', limit);
+                    series::CsvRecord record;
+                    for (std::size_t i = 0; i < std::max<std::size_t>(shortRecords, 1); ++i) {
+                        ASSERT_TRUE(reader.Next(record));
+                        ASSERT_FALSE(record.tooLong);
+                    }
+                    ASSERT_TRUE(reader.Next(record));
+                    EXPECT_EQ(record.tooLong, limit < 100);
+                    if (limit == 100) {
+                        EXPECT_EQ(record.size(), 2u);
+                        ASSERT_TRUE(reader.Next(record));
+                        EXPECT_EQ(record[0], "z");
+                    }
+                    std::fclose(in);
+                }
+            }
+        }
+    }
 }
 
 TEST(CsvReader, CountsFieldsPastTheMostItKeeps) {

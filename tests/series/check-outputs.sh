@@ -12,6 +12,10 @@ cd "$work"
 export LC_ALL=C.UTF-8
 place=(--longitude 237.8 --latitude 37.45 --date 2001-06-21 --hours-to-gmt 7)
 fail() { echo "FAIL: $*"; exit 1; }
+# A shell runs a background command with SIGINT ignored, and an ignored
+# signal stays ignored in the program: start it with the default action.
+# Only as "in_background COMMAND... &": the subshell becomes the command.
+in_background() { exec perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' "$@"; }
 
 printf 'shadow_angle,time\n45,10.30.0\n300,10.30.0\n' >in.csv
 
@@ -93,7 +97,7 @@ awk 'BEGIN { print "shadow_angle,time"; for (i = 0; i < 3000000; i++) print 45 +
 for signal in INT TERM HUP; do
     echo keep >o.csv
     echo keep >s.csv
-    "$program" "${place[@]}" --output o.csv --summary s.csv big.csv 2>err &
+    in_background "$program" "${place[@]}" --output o.csv --summary s.csv big.csv 2>err &
     pid=$!
     # Until both outputs are being written (their unnamed files are open).
     for _ in $(seq 1 100); do

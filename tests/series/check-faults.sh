@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# What a run does when the system or the shell fails it: several outputs
+# replaced all or none, standard output as a stream, closed standard
+# streams, an output that is an input, signals, what a replaced file keeps,
+# a picture that stays XML, late failures and full disks, and the record
+# limit. Faults are injected by a preloaded library (FaultShim.cpp).
+#   check-faults.sh PROGRAM SHIM
+set -euo pipefail
+program=$1
+shim=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export LC_ALL=C.UTF-8
+# The shim is not the first library an AddressSanitizer build would have.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+place=(--longitude 237.8 --latitude 37.45 --date 2001-06-21 --hours-to-gmt 7)
+fail() { echo "FAIL: $*"; exit 1; }
+# A shell runs a background command with SIGINT ignored, and an ignored
+# signal stays ignored in the program: start it with the default action.
+# Only as "in_background COMMAND... &": the subshell becomes the command.
+in_background() { exec perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' "$@"; }
+
+printf 'shadow_angle,time\n45,10.30.0\n300,10.30.0\n' >in.csv
+
+expect() {
+    local want=$1 status=0
+    shift
+    "$@" >out 2>err </dev/null || status=$?
+    [ "$status" -eq "$want" ] || { cat err; fail "$* exited $status, not $want"; }
+}
+kept() {
+    for f in "$@"; do
+        [ "$(cat "$f")" = keep ] || fail "$f was changed: $(head -c 80 "$f")"
+    done
+}
+# No temporary file left beside the outputs.
+clean() {
+    local stray
+    stray=$(ls -A | grep -E '^\.' || true)
+    [ -z "$stray" ] || fail "left behind: $stray"
+}
+# The signal a command died by, or 0: perl reports what the shell hides.
+died_by() {
+    perl -e 'system(@ARGV); print(($? & 127) || 0)' "$@"
+}
+awk 'BEGIN { print "shadow_angle,time"; for (i = 0; i < 2000000; i++) print 45 + i % 7 ",10.30.0" }' >big.csv
+
+echo "== several outputs: all replaced or none"
+for fault in UMBRANT_FAIL_RENAME=1 UMBRANT_FAIL_RENAME=2 UMBRANT_FAIL_RENAME=3; do
+    echo keep >o.csv
+    echo keep >s.csv
+    echo keep >p.svg
+    expect 2 env LD_PRELOAD="$shim" "$fault" "$program" "${place[@]}" --output o.csv --summary s.csv \
+        --plot p.svg in.csv
+    grep -q 'cannot be written: Input/output error' err || fail "$fault: $(cat err)"
+    kept o.csv s.csv p.svg
+    clean
+done
+# A new target as the second: it is not left behind either.
+rm -f s.csv
+expect 2 env LD_PRELOAD="$shim" UMBRANT_FAIL_RENAME=3 "$program" "${place[@]}" --output o.csv --summary s.csv \
+    --plot p.svg in.csv
+kept o.csv p.svg
+[ ! -e s.csv ] || fail "a new summary was left after the run failed"
+clean
+# Interrupted while the second output reaches the disk.
+echo keep >s.csv
+in_background env LD_PRELOAD="$shim" UMBRANT_SLOW_SYNC=2 "$program" "${place[@]}" --output o.csv --summary s.csv \
+    in.csv 2>err &
+pid=$!
+sleep 1.5
+kill -INT "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 130 ] || fail "SIGINT during the second fdatasync: exit status $status"
+kept o.csv s.csv
+clean
+expect 0 "$program" "${place[@]}" --output o.csv --summary s.csv --plot p.svg in.csv
+grep -q '55.6' o.csv && grep -q '^series' s.csv && grep -q '<svg' p.svg || fail "the outputs were not replaced"
+# A file of another user in a sticky folder cannot be renamed over: refused
+# before anything is read.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    chmod 755 "$work"
+    mkdir -m 1777 sticky
+    echo keep >sticky/s.csv
+    chmod 666 sticky/s.csv
+    echo keep >sticky/o.csv
+    chown 65534:65534 sticky/o.csv
+    expect 2 setpriv --reuid=65534 --regid=65534 --clear-groups "$program" "${place[@]}" \
+        --output sticky/o.csv --summary sticky/s.csv "$work/in.csv"
+    grep -q 'belongs to another user in the sticky folder' err || fail "sticky: $(cat err)"
+    kept sticky/o.csv sticky/s.csv
+    rm -rf sticky
+else
+    echo "(skipped the sticky folder: needs root and setpriv)"
+fi
+
+echo "== standard output is descriptor 1 itself"
+for name in /dev/stdout /dev/fd/1 -; do
+    { echo first; "$program" "${place[@]}" --output "$name" in.csv; echo LAST; } >g.txt 2>/dev/null
+    [ "$(head -n 2 g.txt)" = "$(printf 'first\nshadow_angle,time,azimuth,altitude,y,utc,note')" ] ||
+        fail "--output $name: $(head -n 3 g.txt)"
+    [ "$(tail -n 1 g.txt)" = LAST ] || fail "--output $name lost the end"
+done
+printf 'shadow_angle,time\n45,10.30.0\nxx,10.30.0\n' >bad.csv
+"$program" "${place[@]}" --output /dev/stdout bad.csv >f.txt 2>&1 || true
+grep -q '^shadow_angle,time,azimuth' f.txt && grep -q 'bad shadow_angle "xx"' f.txt &&
+    grep -q '^xx,10.30.0' f.txt || fail "with 2>&1: $(cat f.txt)"
+
+echo "== closed standard streams"
+status=0
+"$program" "${place[@]}" --output o.csv <bad.csv >&- 2>&- || status=$?
+[ "$status" -eq 1 ] || fail "closed streams: exit status $status"
+[ "$(head -n 1 o.csv)" = "shadow_angle,time,azimuth,altitude,y,utc,note" ] || fail "o.csv: $(head -n 2 o.csv)"
+"$program" "${place[@]}" in.csv <&- >o.csv 2>err || fail "closed standard input: $(cat err)"
+grep -q '55.6' o.csv || fail "closed standard input: $(cat o.csv)"
+
+echo "== standard output that is an input or another output"
+cp in.csv in2.csv
+status=0
+"$program" "${place[@]}" in2.csv >>in2.csv 2>err || status=$?
+[ "$status" -eq 2 ] || fail "in2.csv >> in2.csv: exit status $status"
+grep -q 'standard output is the input in2.csv' err || fail "$(cat err)"
+cmp -s in.csv in2.csv || fail "the input was altered"
+status=0
+"$program" "${place[@]}" --output /dev/stdout --summary X.csv in.csv >X.csv 2>err || status=$?
+[ "$status" -eq 2 ] || fail "--summary X.csv > X.csv: exit status $status"
+grep -q 'standard output is --summary X.csv' err || fail "$(cat err)"
+rm -f X.csv in2.csv
+
+echo "== signals"
+# Ignored when the program starts: stays ignored, as under nohup.
+echo keep >o.csv
+(trap '' HUP; exec "$program" "${place[@]}" --output o.csv big.csv) 2>err &
+pid=$!
+sleep 0.5
+kill -HUP "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "an ignored SIGHUP ended the run: $status"
+grep -q '55.6' o.csv || fail "the run under an ignored SIGHUP wrote no output"
+# Cleaned up, then dead by the signal itself (a shell's loop stops on ^C);
+# with the named temporary files too.
+for tmpfile in UMBRANT_NO_TMPFILE=0 UMBRANT_NO_TMPFILE=1; do
+    for signal in INT TERM HUP PIPE XFSZ ALRM USR1 USR2; do
+        echo keep >o.csv
+        echo keep >s.csv
+        number=$(kill -l "$signal")
+        in_background env LD_PRELOAD="$shim" "$tmpfile" \
+            perl -e 'system(@ARGV); open(my $f, ">", "died"); print $f (($? & 127) || "exit " . ($? >> 8))' \
+            "$program" "${place[@]}" --output o.csv --summary s.csv big.csv 2>/dev/null &
+        waiter=$!
+        # Until both outputs are being written.
+        for _ in $(seq 1 100); do
+            pid=$(pgrep -f -n "umbrant-series.*--summary s.csv" || true)
+            [ -n "$pid" ] && [ "$(ls -l "/proc/$pid/fd" 2>/dev/null | grep -c -E '(deleted)|/\.(o|s)\.csv\.')" -ge 2 ] && break
+            sleep 0.05
+        done
+        sleep 0.2
+        kill -s "$signal" "$pid"
+        wait "$waiter" || true
+        [ "$(cat died)" = "$number" ] || fail "SIG$signal ($tmpfile): died by $(cat died), not $number"
+        rm -f died
+        kept o.csv s.csv
+        clean
+    done
+done
+
+echo "== what a replaced file keeps"
+if [ "$(id -u)" -eq 0 ]; then
+    echo keep >o.csv
+    chown 65534:65534 o.csv
+    chmod 4755 o.csv
+    expect 0 "$program" "${place[@]}" --output o.csv in.csv
+    [ "$(stat -c '%u:%g %a' o.csv)" = "65534:65534 755" ] || fail "o.csv: $(stat -c '%u:%g %a' o.csv)"
+else
+    echo "(skipped the owner: needs root)"
+fi
+echo keep >o.csv
+ln o.csv o2.csv
+expect 0 "$program" "${place[@]}" --output o.csv in.csv
+grep -q 'o.csv has 2 hard links: the other names keep the old content' err || fail "$(cat err)"
+kept o2.csv
+rm -f o2.csv
+
+echo "== a picture that stays XML"
+printf 'series,shadow_angle,time\n"a\033[31m\a\001\xe2\x80\xaeb",45,10.30.0\n"a\033[31m\a\001\xe2\x80\xaeb",46,10.40.0\n' >esc.csv
+expect 0 "$program" "${place[@]}" --plot p.svg esc.csv
+python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' p.svg || fail "p.svg is not XML"
+grep -q 'a\\x1B\[31m\\x07\\x01\\u202Eb' p.svg || fail "the series name is not escaped in p.svg"
+
+echo "== what could fail late is tried before the first record"
+expect 0 env LD_PRELOAD="$shim" UMBRANT_NO_PROC=1 "$program" "${place[@]}" --output o.csv --summary s.csv in.csv
+grep -q '55.6' o.csv || fail "without /proc: $(cat err)"
+clean
+long=$(printf 'n%.0s' $(seq 1 250)).csv
+expect 0 "$program" "${place[@]}" --output "$long" in.csv
+grep -q '55.6' "$long" || fail "a 254-byte name was not written"
+rm -f "$long"
+clean
+# A full disk: the reason, at once, every target kept.
+if [ "$(id -u)" -eq 0 ] && mkdir small && mount -t tmpfs -o size=256k tmpfs small 2>/dev/null; then
+    echo keep >small/o.csv
+    start=$(date +%s%N)
+    expect 2 "$program" "${place[@]}" --output small/o.csv big.csv
+    grep -q 'o.csv: cannot be written: No space left on device' err || { umount small; fail "full: $(cat err)"; }
+    kept small/o.csv
+    [ -z "$(ls -A small | grep -v '^o.csv$')" ] || { umount small; fail "left on the full disk: $(ls -A small)"; }
+    umount small
+    full=$(( ($(date +%s%N) - start) / 1000000 ))
+    start=$(date +%s%N)
+    "$program" "${place[@]}" big.csv >/dev/null
+    whole=$(( ($(date +%s%N) - start) / 1000000 ))
+    [ "$full" -lt "$whole" ] || fail "the run went on after the disk was full: $full ms against $whole ms"
+else
+    echo "(skipped the full disk: needs root and a tmpfs mount)"
+fi
+rmdir small 2>/dev/null || true
+
+echo "== the record limit is exact, quoted or not"
+printf 'shadow_angle,time\n"45","%093d"\n' 0 >limit.csv   # a record of 100 bytes
+expect 0 "$program" "${place[@]}" --max-record-bytes 100 limit.csv
+expect 2 "$program" "${place[@]}" --max-record-bytes 99 limit.csv
+grep -q 'a record longer than 99 bytes' err || fail "$(cat err)"
+echo "every fault leaves the outputs whole or as they were"
