@@ -330,7 +330,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
                 for (std::size_t i = 0; i < report.points.size(); ++i) {
                     if (report.points[i].rejected) {
                         std::fprintf(streams.err, "%s:%lld: %s\n", report.file.c_str(),
-                                     static_cast<long long>(report.pointLines[i]),
+                                     static_cast<long long>(report.LineOf(i)),
                                      RejectionNote(report.points[i].distance, ".", true).c_str());
                     }
                 }

@@ -293,7 +293,7 @@ public:
         for (std::size_t i = 0; i < report.points.size(); ++i) {
             if (report.points[i].rejected) {
                 std::fprintf(err_, "%s:%lld: %s\n", report.file.c_str(),
-                             static_cast<long long>(report.pointLines[i]),
+                             static_cast<long long>(report.LineOf(i)),
                              RejectionNote(report.points[i].distance, separator_, report.declinations).c_str());
             }
         }

@@ -2,9 +2,15 @@
 
 #include "check/CircularStats.h"
 #include "series/NumberText.h"
+#include "series/SafeText.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 namespace series {
 
@@ -33,6 +39,87 @@ bool SeriesSplitter::Starts(const CsvRecord& record, const RowResult& result) {
     return !same;
 }
 
+HeldRows::~HeldRows() {
+    if (spill_ != nullptr) {
+        std::fclose(spill_);
+    }
+}
+
+void HeldRows::Add(std::string_view head, std::string_view note, std::string_view tail, bool reduced) {
+    const std::uint64_t lengths[3] = {head.size(), note.size(), tail.size()};
+    buffer_.append(reinterpret_cast<const char*>(lengths), sizeof lengths);
+    buffer_.push_back(reduced ? 1 : 0);
+    buffer_.append(head);
+    buffer_.append(note);
+    buffer_.append(tail);
+    if (buffer_.size() >= kInMemory) {
+        Spill();
+    }
+}
+
+// The buffer to the temporary file, made on first need.
+void HeldRows::Spill() {
+    if (spill_ == nullptr) {
+        const char* folder = std::getenv("TMPDIR");
+        const std::string dir = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+        int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            std::string name = dir + "/.umbrant-series.XXXXXX";
+            fd = mkostemp(name.data(), O_CLOEXEC);
+            if (fd >= 0) {
+                unlink(name.c_str());  // gone with the process, whatever ends it
+            }
+        }
+        spill_ = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+        if (spill_ == nullptr) {
+            const int error = errno;
+            if (fd >= 0) {
+                close(fd);
+            }
+            throw FileError("a long series' rows cannot be held in a temporary file in " + Shown(dir) + ": " +
+                            std::strerror(error));
+        }
+        spilled_ = true;
+    }
+    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), spill_) != buffer_.size()) {
+        throw FileError(std::string("a long series' rows cannot be held in a temporary file: ") + std::strerror(errno));
+    }
+    buffer_.clear();
+    if (std::fflush(spill_) != 0) {
+        throw FileError(std::string("a long series' rows cannot be held in a temporary file: ") + std::strerror(errno));
+    }
+}
+
+bool HeldRows::Read(std::string& bytes, std::size_t size) {
+    bytes.resize(size);
+    return size == 0 || std::fread(bytes.data(), 1, size, spill_) == size;
+}
+
+convert::ReadingValues SeriesReport::ValuesOf(std::size_t i) const {
+    const KeptInputs& k = inputs[i];
+    const ReadingPlace& p = places[k.place];
+    convert::ReadingValues v;
+    v.longitude = p.longitude;
+    v.latitude = p.latitude;
+    v.hoursToGmt = p.hoursToGmt;
+    v.year = p.year;
+    v.month = p.month;
+    v.day = p.day;
+    v.shadowAngle = k.shadowAngle;
+    v.clock = {k.clockSeconds / 3600, k.clockSeconds / 60 % 60, k.clockSeconds % 60};
+    return v;
+}
+
+// The UTC moment less the offset, in hours from the local midnight that
+// begins the first point's day.
+double SeriesReport::ClockHoursOf(std::size_t i) const {
+    const auto local = [this](std::size_t j) {
+        return points[j].julianDate - places[inputs[j].place].hoursToGmt / 24.0;
+    };
+    const double firstMidnight = std::floor(local(0) + 0.5) - 0.5;
+    return (local(i) - firstMidnight) * 24.0;
+}
+
 void SeriesCollector::Begin(const std::string& file, const std::string& name, bool declinations) {
     report_.file = file;
     report_.name = name;
@@ -46,32 +133,53 @@ void SeriesCollector::Add(std::int64_t line, const RowResult& result, std::strin
     }
     report_.lastLine = line;
     ++report_.readings;
-    rows_.append(head);
-    headEnds_.push_back(rows_.size());
-    rows_.append(tail);
-    rowEnds_.push_back(rows_.size());
-    notes_.push_back(result.note);
     // A line without a compass bearing is reduced but not in a check of declinations.
-    if (result.status != RowResult::Status::Reduced || (report_.declinations && !result.compass)) {
-        pointOfRow_.push_back(-1);
+    const bool point = result.status == RowResult::Status::Reduced && (!report_.declinations || result.compass);
+    rows_.Add(head, result.note, tail, point);
+    if (!point || report_.unchecked) {
         return;
     }
-    pointOfRow_.push_back(static_cast<int>(report_.points.size()));
+    if (report_.points.size() == kMaxKeptReadings) {
+        // Too long to check: what was kept goes, the rows stay held.
+        report_.unchecked = true;
+        report_.points = {};
+        report_.inputs = {};
+        report_.places = {};
+        return;
+    }
+    const convert::ReadingValues& v = result.values;
+    if (report_.places.empty() || [&] {
+            const ReadingPlace& last = report_.places.back();
+            return last.longitude != v.longitude || last.latitude != v.latitude || last.hoursToGmt != v.hoursToGmt ||
+                   last.year != v.year || last.month != v.month || last.day != v.day;
+        }()) {
+        report_.places.push_back({v.longitude, v.latitude, v.hoursToGmt, v.year, v.month, v.day});
+    }
+    KeptInputs kept;
+    kept.shadowAngle = v.shadowAngle;
+    kept.line = line;
+    kept.clockSeconds = v.clock.hour * 3600 + v.clock.minute * 60 + v.clock.second;
+    kept.place = static_cast<std::uint32_t>(report_.places.size() - 1);
     if (report_.declinations) {
         report_.points.push_back({result.declination, result.solution.julianDate});
-        report_.compass.push_back(*result.compass);
+        kept.compass = *result.compass;
     } else {
         report_.points.push_back({result.solution.yAngle, result.solution.julianDate});
     }
-    report_.pointLines.push_back(line);
-    report_.values.push_back(result.values);
+    report_.inputs.push_back(kept);
 }
 
 void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
                             std::string_view decimalSeparator) {
     SeriesReport& r = report_;
+    if (r.unchecked) {
+        r.remarks.push_back("more than " + std::to_string(kMaxKeptReadings) +
+                            " readings: not checked; split the series with a series column");
+        return;
+    }
     // Readings that point every way have no outliers either.
     std::vector<double> ys;
+    ys.reserve(r.points.size());
     for (const SeriesPoint& p : r.points) {
         ys.push_back(p.y);
     }
@@ -82,48 +190,41 @@ void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
     }
     r.statistics = Summarize(r.points);
 
-    // Local clock time: the UTC moment less the offset, in hours from the
-    // local midnight that begins the first reading's day.
-    r.clockHours.clear();
-    double firstMidnight = 0;
-    for (std::size_t i = 0; i < r.points.size(); ++i) {
-        const double localDate = r.points[i].julianDate - r.values[i].hoursToGmt / 24.0;
-        if (i == 0) {
-            firstMidnight = std::floor(localDate + 0.5) - 0.5;
-        }
-        r.clockHours.push_back((localDate - firstMidnight) * 24.0);
-    }
-
     // Slips are judged on the readings the series uses, or on all when it
     // lost more than a quarter of them or rejected none under the cap.
     const std::size_t lost = r.points.size() - r.statistics.used;
     const bool useAll = r.rejection.capped || lost * 4 > r.points.size();
-    std::vector<convert::ReadingValues> readings;
-    std::vector<double> presentYs, references;
+    std::vector<std::uint32_t> judged;
+    judged.reserve(r.points.size());
+    ys.clear();
     for (std::size_t i = 0; i < r.points.size(); ++i) {
         if (useAll || !r.points[i].rejected) {
-            readings.push_back(r.values[i]);
-            presentYs.push_back(r.points[i].y);
-            if (r.declinations) {
-                references.push_back(r.compass[i]);
-            }
+            judged.push_back(static_cast<std::uint32_t>(i));
+            ys.push_back(r.points[i].y);
         }
+    }
+    ys.shrink_to_fit();
+    SlipReadings readings;
+    readings.count = judged.size();
+    readings.reading = [&r, &judged](std::size_t i) { return r.ValuesOf(judged[i]); };
+    if (r.declinations) {
+        readings.reference = [&r, &judged](std::size_t i) { return r.CompassOf(judged[i]); };
     }
     SeriesStatistics present = r.statistics;
     if (useAll) {
-        std::vector<SeriesPoint> all = r.points;
-        for (SeriesPoint& p : all) {
-            p.rejected = false;
+        std::vector<double> julianDates;
+        julianDates.reserve(r.points.size());
+        for (const SeriesPoint& p : r.points) {
+            julianDates.push_back(p.julianDate);
         }
-        present = Summarize(all);
+        present = SummarizeAll(ys, julianDates);  // ys holds every reading's
     }
     const bool worthSearching = WorthSearchingForSlip(r.statistics);
-    const SlipSearch search = SearchSlips(readings, presentYs, present, worthSearching, references);
+    const SlipSearch search = SearchSlips(readings, ys, present, worthSearching);
     r.slip = search.finding;
     if (r.slip) {
-        r.suggestion = DescribeSlip(r.slip->slip, r.values.front(), offset, decimalSeparator);
+        r.suggestion = DescribeSlip(r.slip->slip, r.ValuesOf(0), offset, decimalSeparator);
     }
-
     const SeriesStatistics& s = r.statistics;
     const bool drifts = !s.noMean && s.drift && s.drift->counts;
     if (drifts) {
@@ -156,7 +257,7 @@ void SeriesCollector::Check(const RejectionRule& rule, OffsetSource offset,
 // place and moment. An anomaly beyond 3 sem and 1 degree is a remark, with
 // what else could give it: a declination set on the compass (bearings that
 // agree with true ones), or a slip that would bring the series to the model.
-void SeriesCollector::CompareWithModel(const SlipSearch& search, std::span<const convert::ReadingValues> readings,
+void SeriesCollector::CompareWithModel(const SlipSearch& search, const SlipReadings& readings,
                                        OffsetSource offset, std::string_view decimalSeparator) {
     SeriesReport& r = report_;
     const SeriesStatistics& s = r.statistics;
@@ -164,27 +265,38 @@ void SeriesCollector::CompareWithModel(const SlipSearch& search, std::span<const
         return;
     }
     ModelDeclinations model;
-    // The model at the mean place (longitudes averaged on the circle) and moment.
-    const auto modelAt = [&model](std::span<const convert::ReadingValues> lines, double julianDate) {
+    // The model at the mean place of the readings place(i) gives for i below
+    // count (longitudes averaged on the circle; none skipped) and the moment.
+    const auto modelAt = [&model](std::size_t count, const auto& place, double julianDate) -> std::optional<double> {
         double latitude = 0;
         std::vector<double> longitudes;
-        for (const convert::ReadingValues& v : lines) {
-            latitude += v.latitude;
-            longitudes.push_back(v.longitude);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (const std::optional<convert::ReadingValues> v = place(i)) {
+                latitude += v->latitude;
+                longitudes.push_back(v->longitude);
+            }
         }
-        return model.At(latitude / static_cast<double>(lines.size()), SummarizeAngles(longitudes).mean,
+        if (longitudes.empty()) {
+            return std::nullopt;
+        }
+        return model.At(latitude / static_cast<double>(longitudes.size()), SummarizeAngles(longitudes).mean,
                         julianDate);
     };
-    std::vector<convert::ReadingValues> used;
     double julianDate = 0;
-    for (std::size_t i = 0; i < r.points.size(); ++i) {
-        if (!r.points[i].rejected) {
-            used.push_back(r.values[i]);
-            julianDate += r.points[i].julianDate;
+    std::size_t used = 0;
+    for (const SeriesPoint& p : r.points) {
+        if (!p.rejected) {
+            julianDate += p.julianDate;
+            ++used;
         }
     }
-    julianDate /= static_cast<double>(used.size());
-    r.modelDeclination = modelAt(used, julianDate);
+    julianDate /= static_cast<double>(used);
+    r.modelDeclination = modelAt(
+        r.points.size(),
+        [&r](std::size_t i) -> std::optional<convert::ReadingValues> {
+            return r.points[i].rejected ? std::nullopt : std::optional(r.ValuesOf(i));
+        },
+        julianDate);
     if (!r.modelDeclination) {
         return;
     }
@@ -209,14 +321,9 @@ void SeriesCollector::CompareWithModel(const SlipSearch& search, std::span<const
     }
     std::vector<Slip> explaining;
     for (const SlipFinding& tried : search.tried) {
-        std::vector<convert::ReadingValues> slipped;
-        for (const convert::ReadingValues& v : readings) {
-            if (const auto changed = ApplySlip(tried.slip, v)) {
-                slipped.push_back(*changed);
-            }
-        }
         const SeriesStatistics& t = tried.statistics;
-        const auto then = slipped.empty() ? std::nullopt : modelAt(slipped, julianDate);
+        const auto then = modelAt(
+            readings.count, [&](std::size_t i) { return ApplySlip(tried.slip, readings.reading(i)); }, julianDate);
         if (then && !t.noMean &&
             std::fabs(SignedDegrees(t.circle.mean - *then)) <= std::max(kLeastAnomalyDegrees, 3.0 * t.sem)) {
             explaining.push_back(tried.slip);
@@ -226,20 +333,6 @@ void SeriesCollector::CompareWithModel(const SlipSearch& search, std::span<const
         text += ", or a slip of " + CannotTellText(explaining, offset);
     }
     r.remarks.push_back(text);
-}
-
-std::string SeriesCollector::NoteOf(std::size_t row, std::string_view decimalSeparator) const {
-    const int point = pointOfRow_[row];
-    if (point < 0 || !report_.points[static_cast<std::size_t>(point)].rejected) {
-        return notes_[row];
-    }
-    std::string note = notes_[row];
-    if (!note.empty()) {
-        note += "; ";
-    }
-    note += RejectionNote(report_.points[static_cast<std::size_t>(point)].distance, decimalSeparator,
-                          report_.declinations);
-    return note;
 }
 
 std::string RejectionNote(double distance, std::string_view decimalSeparator, bool declination) {

@@ -119,32 +119,27 @@ Rejection RejectOutliers(std::vector<SeriesPoint>& points, const RejectionRule& 
     return rejection;
 }
 
-std::optional<Drift> FitDrift(const std::vector<SeriesPoint>& points, double mean) {
-    std::vector<double> t, y;
-    for (const SeriesPoint& p : points) {
-        if (!p.rejected) {
-            t.push_back(p.julianDate);
-            y.push_back(mean + AngleDifference(p.y, mean));
-        }
-    }
-    const std::size_t n = t.size();
+std::optional<Drift> FitDrift(std::span<const double> ys, std::span<const double> julianDates, double mean) {
+    const std::size_t n = ys.size();
     if (n < 2) {
         return std::nullopt;
     }
-    // Hours from the first time: small numbers keep the sums precise.
-    const double origin = t.front();
+    // Hours from the first time (small numbers keep the sums precise), and
+    // Y unwrapped about the mean.
+    const double origin = julianDates.front();
+    const auto t = [&](std::size_t i) { return (julianDates[i] - origin) * 24.0; };
+    const auto y = [&](std::size_t i) { return mean + AngleDifference(ys[i], mean); };
     double tMean = 0.0, yMean = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        t[i] = (t[i] - origin) * 24.0;
-        tMean += t[i];
-        yMean += y[i];
+        tMean += t(i);
+        yMean += y(i);
     }
     tMean /= static_cast<double>(n);
     yMean /= static_cast<double>(n);
     double sxx = 0.0, sxy = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        sxx += (t[i] - tMean) * (t[i] - tMean);
-        sxy += (t[i] - tMean) * (y[i] - yMean);
+        sxx += (t(i) - tMean) * (t(i) - tMean);
+        sxy += (t(i) - tMean) * (y(i) - yMean);
     }
     if (!(sxx > 0.0)) {
         return std::nullopt;
@@ -152,14 +147,16 @@ std::optional<Drift> FitDrift(const std::vector<SeriesPoint>& points, double mea
     Drift drift;
     drift.perHour = sxy / sxx;
     double residuals = 0.0;
+    double first = HUGE_VAL, last = -HUGE_VAL;
     for (std::size_t i = 0; i < n; ++i) {
-        const double r = y[i] - yMean - drift.perHour * (t[i] - tMean);
+        const double r = y(i) - yMean - drift.perHour * (t(i) - tMean);
         residuals += r * r;
+        first = std::min(first, t(i));
+        last = std::max(last, t(i));
     }
     drift.standardError = n > 2 ? std::sqrt(residuals / static_cast<double>(n - 2) / sxx)
                                 : std::numeric_limits<double>::infinity();
-    const auto [first, last] = std::minmax_element(t.begin(), t.end());
-    drift.overSeries = drift.perHour * (*last - *first);
+    drift.overSeries = drift.perHour * (last - first);
     drift.counts = n > 2 &&
                    std::fabs(drift.perHour) >
                        StudentTQuantile(1.0 - kDriftLevel / 2.0, static_cast<double>(n - 2)) * drift.standardError &&
@@ -167,27 +164,15 @@ std::optional<Drift> FitDrift(const std::vector<SeriesPoint>& points, double mea
     return drift;
 }
 
-SeriesStatistics Summarize(const std::vector<SeriesPoint>& points) {
+SeriesStatistics SummarizeAll(std::span<const double> ys, std::span<const double> julianDates) {
     SeriesStatistics s;
-    std::vector<double> ys;
-    for (const SeriesPoint& p : points) {
-        if (!p.rejected) {
-            ys.push_back(p.y);
-        }
-    }
     s.used = ys.size();
     if (ys.empty()) {
         return s;
     }
     s.circle = SummarizeAngles(ys);
-    double first = HUGE_VAL, last = -HUGE_VAL;
-    for (const SeriesPoint& p : points) {
-        if (!p.rejected) {
-            first = std::min(first, p.julianDate);
-            last = std::max(last, p.julianDate);
-        }
-    }
-    s.spanHours = (last - first) * 24.0;
+    const auto [first, last] = std::minmax_element(julianDates.begin(), julianDates.end());
+    s.spanHours = (*last - *first) * 24.0;
     s.noMean = s.circle.resultantLength < kLeastResultantLength;
     if (s.noMean) {
         return s;
@@ -196,8 +181,19 @@ SeriesStatistics Summarize(const std::vector<SeriesPoint>& points) {
         s.maxDeviation = std::max(s.maxDeviation, std::fabs(AngleDifference(y, s.circle.mean)));
     }
     s.sem = s.circle.sd / std::sqrt(static_cast<double>(s.used));
-    s.drift = FitDrift(points, s.circle.mean);
+    s.drift = FitDrift(ys, julianDates, s.circle.mean);
     return s;
+}
+
+SeriesStatistics Summarize(const std::vector<SeriesPoint>& points) {
+    std::vector<double> ys, julianDates;
+    for (const SeriesPoint& p : points) {
+        if (!p.rejected) {
+            ys.push_back(p.y);
+            julianDates.push_back(p.julianDate);
+        }
+    }
+    return SummarizeAll(ys, julianDates);
 }
 
 }  // namespace series

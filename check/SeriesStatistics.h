@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace series {
@@ -73,8 +74,12 @@ double StudentTQuantile(double p, double degreesOfFreedom);
 // The statistics of the points not rejected.
 SeriesStatistics Summarize(const std::vector<SeriesPoint>& points);
 
-// The least-squares line of y (degrees, unwrapped about mean) on the time in
-// hours; none below two points or when every time is the same.
-std::optional<Drift> FitDrift(const std::vector<SeriesPoint>& points, double mean);
+// The statistics of readings every one of which is used: ys in degrees at
+// julianDates (days, UTC).
+SeriesStatistics SummarizeAll(std::span<const double> ys, std::span<const double> julianDates);
+
+// The least-squares line of ys (degrees, unwrapped about mean) on the time
+// in hours; none below two readings or when every time is the same.
+std::optional<Drift> FitDrift(std::span<const double> ys, std::span<const double> julianDates, double mean);
 
 }  // namespace series

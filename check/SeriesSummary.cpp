@@ -153,7 +153,7 @@ std::string HumanSummary(const SeriesReport& report, std::string_view separator)
     }
     for (std::size_t i = 0; i < report.points.size(); ++i) {
         if (report.points[i].rejected) {
-            text += "  line " + std::to_string(report.pointLines[i]) + " " +
+            text += "  line " + std::to_string(report.LineOf(i)) + " " +
                     RejectionNote(report.points[i].distance, separator, report.declinations) + "\n";
         }
     }

@@ -22,28 +22,36 @@ std::int32_t SecondsOfDay(const convert::ClockTime& c) {
     return c.hour * 3600 + c.minute * 60 + c.second;
 }
 
+// Whether the quantity the slip changes is the same in v as in first.
+bool Same(Slip slip, const convert::ReadingValues& first, const convert::ReadingValues& v) {
+    switch (slip) {
+    case Slip::HoursToGmtPlusOne:
+    case Slip::HoursToGmtMinusOne:
+    case Slip::HoursToGmtSignFlipped:
+        return v.hoursToGmt == first.hoursToGmt;
+    case Slip::LongitudeWestAsEast:
+        return v.longitude == first.longitude;
+    case Slip::LatitudeSignFlipped:
+        return v.latitude == first.latitude;
+    case Slip::DateLater:
+    case Slip::DateEarlier:
+        return v.year == first.year && v.month == first.month && v.day == first.day;
+    case Slip::TimeLater:
+    case Slip::TimeEarlier:
+        return true;
+    }
+    return false;
+}
+
 // The quantity a slip changes has one value in the whole series.
-bool SameInEvery(Slip slip, std::span<const convert::ReadingValues> readings) {
-    const convert::ReadingValues& first = readings.front();
-    return std::all_of(readings.begin(), readings.end(), [&](const convert::ReadingValues& v) {
-        switch (slip) {
-        case Slip::HoursToGmtPlusOne:
-        case Slip::HoursToGmtMinusOne:
-        case Slip::HoursToGmtSignFlipped:
-            return v.hoursToGmt == first.hoursToGmt;
-        case Slip::LongitudeWestAsEast:
-            return v.longitude == first.longitude;
-        case Slip::LatitudeSignFlipped:
-            return v.latitude == first.latitude;
-        case Slip::DateLater:
-        case Slip::DateEarlier:
-            return v.year == first.year && v.month == first.month && v.day == first.day;
-        case Slip::TimeLater:
-        case Slip::TimeEarlier:
-            return true;
+bool SameInEvery(Slip slip, const SlipReadings& readings) {
+    const convert::ReadingValues first = readings.reading(0);
+    for (std::size_t i = 1; i < readings.count; ++i) {
+        if (!Same(slip, first, readings.reading(i))) {
+            return false;
         }
-        return false;
-    });
+    }
+    return true;
 }
 
 void ShiftDate(convert::ReadingValues& v, int days) {
@@ -66,28 +74,31 @@ struct Trial {
 
 // The series reduced again with the slip's change; none where the slip
 // does not apply alike to every reading.
-std::optional<Trial> TrySlip(Slip slip, std::span<const convert::ReadingValues> readings,
-                             std::span<const double> presentYs, std::span<const double> references) {
+std::optional<Trial> TrySlip(Slip slip, const SlipReadings& readings, std::span<const double> presentYs) {
     if (!SameInEvery(slip, readings)) {
         return std::nullopt;
     }
     Trial trial{slip, {}};
-    std::vector<SeriesPoint> points;
-    std::vector<double> changes;
-    points.reserve(readings.size());
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        const std::optional<convert::ReadingValues> changed = ApplySlip(slip, readings[i]);
+    std::vector<double> ys, julianDates, changes;
+    ys.reserve(readings.count);
+    julianDates.reserve(readings.count);
+    changes.reserve(readings.count);
+    for (std::size_t i = 0; i < readings.count; ++i) {
+        const std::optional<convert::ReadingValues> changed = ApplySlip(slip, readings.reading(i));
         if (!changed) {
             return std::nullopt;
         }
         double altitude = 0;
         const convert::ReadingSolution s = convert::SolveReading(*changed, altitude);
-        const double y = references.empty() ? s.yAngle : s.yAngle - references[i];
-        points.push_back({y, s.julianDate});
+        const double y = readings.reference ? s.yAngle - readings.reference(i) : s.yAngle;
+        ys.push_back(y);
+        julianDates.push_back(s.julianDate);
         trial.sunUp = trial.sunUp && altitude > kHorizonDegrees;
         changes.push_back(AngleDifference(y, presentYs[i]));
     }
-    trial.statistics = Summarize(points);
+    trial.statistics = SummarizeAll(ys, julianDates);
+    ys = {};
+    julianDates = {};
     // The changes unwrapped about the first, their spread about their mean.
     double mean = 0.0;
     for (double& c : changes) {
@@ -189,26 +200,35 @@ bool WorthSearchingForSlip(const SeriesStatistics& present) {
            (present.noMean || (present.drift && present.drift->counts) || present.circle.sd > kConsistentSd);
 }
 
-SlipSearch SearchSlips(std::span<const convert::ReadingValues> readings, std::span<const double> presentYs,
-                       const SeriesStatistics& present, bool worthSearching,
-                       std::span<const double> references) {
+SlipReadings SlipReadings::Of(std::span<const convert::ReadingValues> readings, std::span<const double> references) {
+    SlipReadings r;
+    r.count = readings.size();
+    r.reading = [readings](std::size_t i) { return readings[i]; };
+    if (!references.empty()) {
+        r.reference = [references](std::size_t i) { return references[i]; };
+    }
+    return r;
+}
+
+SlipSearch SearchSlips(const SlipReadings& readings, std::span<const double> presentYs,
+                       const SeriesStatistics& present, bool worthSearching) {
     SlipSearch search;
     // Readings that point every way are tried only to be brought together:
     // none of them says what a slip would do to a direction it has not got.
-    if (readings.empty() || (present.noMean && !worthSearching)) {
+    if (readings.count == 0 || (present.noMean && !worthSearching)) {
         return search;
     }
     std::vector<Trial> trials;
     for (const Slip slip : kSlips) {
         // One reading shows no slip: each that applies to it changes its
         // one Y by one amount, a spread of 0.
-        if (readings.size() == 1) {
-            if (ApplySlip(slip, readings.front())) {
+        if (readings.count == 1) {
+            if (ApplySlip(slip, readings.reading(0))) {
                 search.cannotTell.push_back(slip);
             }
             continue;
         }
-        if (std::optional<Trial> t = TrySlip(slip, readings, presentYs, references)) {
+        if (std::optional<Trial> t = TrySlip(slip, readings, presentYs)) {
             if (!present.noMean && t->changeSpread <= 3.0 * present.circle.sd && t->changeSpread < kConsistentSd) {
                 search.cannotTell.push_back(slip);
             }

@@ -7,6 +7,7 @@
 #include "convert/Reading.h"
 #include "check/SeriesStatistics.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,6 +59,18 @@ struct SlipSearch {
     std::vector<SlipFinding> tried;
 };
 
+// The readings a slip is tried on, each made when it is asked for, so a
+// long series keeps only what makes them; reference, when set, gives the
+// compass bearing of each (a series of declinations).
+struct SlipReadings {
+    std::size_t count = 0;
+    std::function<convert::ReadingValues(std::size_t)> reading;
+    std::function<double(std::size_t)> reference;
+
+    // Over readings and references kept whole (references may be empty).
+    static SlipReadings Of(std::span<const convert::ReadingValues> readings, std::span<const double> references = {});
+};
+
 // Reduces the readings (the series' used ones, or all when it lost more
 // than a quarter) again under each slip that applies alike to every reading
 // (its column has one value in the series; 12 hours later only from the
@@ -66,12 +79,11 @@ struct SlipSearch {
 // the slip of least sd is named if it gives a mean, its sd is below half the
 // present one (any, when the present series has no mean) and below 0.5 degree, the Sun stands above -1 degree at every reading, and no
 // other slip (whatever its other tests) comes within twice its sd.
-// references, when given, are subtracted from each reading's Y as it is
+// A reading's reference, when given, is subtracted from its Y as it is
 // reduced again: a compass bearing per reading, when the series is of
 // declinations (presentYs are then the declinations).
-SlipSearch SearchSlips(std::span<const convert::ReadingValues> readings, std::span<const double> presentYs,
-                       const SeriesStatistics& present, bool worthSearching,
-                       std::span<const double> references = {});
+SlipSearch SearchSlips(const SlipReadings& readings, std::span<const double> presentYs,
+                       const SeriesStatistics& present, bool worthSearching);
 
 // Where the series took the offset from: it names the column to change.
 enum class OffsetSource { HoursToGmt, UtcOffset, Timestamp };

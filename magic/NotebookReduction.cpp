@@ -266,7 +266,7 @@ private:
             std::map<std::int64_t, double> rejected;
             for (std::size_t i = 0; i < report.points.size(); ++i) {
                 if (report.points[i].rejected) {
-                    rejected[report.pointLines[i]] = report.points[i].distance;
+                    rejected[report.LineOf(i)] = report.points[i].distance;
                 }
             }
             const std::optional<double> siteDeclination = SiteDeclination(report);

@@ -355,10 +355,10 @@ PlotSeries PlotSeriesOf(const SeriesReport& report) {
     const double centre = p.used > 0 ? p.mean : (report.points.empty() ? 0.0 : report.points.front().y);
     for (std::size_t i = 0; i < report.points.size(); ++i) {
         const double y = report.points[i].y;
-        if (!std::isfinite(y) || !std::isfinite(report.clockHours[i])) {
+        if (!std::isfinite(y) || !std::isfinite(report.ClockHoursOf(i))) {
             continue;  // nowhere to draw it
         }
-        p.clockHours.push_back(report.clockHours[i]);
+        p.clockHours.push_back(report.ClockHoursOf(i));
         p.ys.push_back(centre + AngleDifference(y, centre));
         p.rejected.push_back(report.points[i].rejected);
     }

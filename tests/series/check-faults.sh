@@ -4,7 +4,7 @@
 # streams, an output that is an input, signals, what a replaced file keeps,
 # a picture that stays XML, late failures and full disks, and the record
 # limit. Faults are injected by a preloaded library (FaultShim.cpp).
-#   check-faults.sh PROGRAM SHIM
+#   check-faults.sh PROGRAM SHIM [sanitized]
 set -euo pipefail
 program=$1
 shim=$2
@@ -217,6 +217,29 @@ else
     echo "(skipped the full disk: needs root and a tmpfs mount)"
 fi
 rmdir small 2>/dev/null || true
+
+echo "== the checks in bounded memory and linear time"
+if [ "${3:-}" = sanitized ]; then
+    echo "(skipped: a sanitized build takes more memory and time than these figures allow)"
+else
+    peak() { /usr/bin/time -f '%e %M' -o rss "$@" >/dev/null 2>err || true; tail -n 1 rss; }
+    awk 'BEGIN { print "shadow_angle,time"; for (i = 0; i < 4000000; i++) print "x" }' >series.csv
+    read -r _ kib <<<"$(peak "$program" "${place[@]}" --summary s.csv --plot p.svg series.csv)"
+    [ "$kib" -lt 153600 ] || fail "4 million bad rows: peak memory $kib KiB"
+    for n in 1000000 4000000; do
+        awk -v n="$n" 'BEGIN { print "shadow_angle,time"
+            for (i = 0; i < n; i++) printf "%d,%d.%d.%d\n", 45 + i % 7, 9 + int(6 * i / n), int(360 * i / n) % 60, i % 60 }' >series.csv
+        read -r seconds kib <<<"$(peak "$program" "${place[@]}" --summary s.csv --plot p.svg series.csv)"
+        [ "$kib" -lt 153600 ] || fail "$n readings of one series: peak memory $kib KiB"
+        eval "seconds_$n=$seconds"
+    done
+    grep -q 'more than 1000000 readings: not checked; split the series with a series column' s.csv ||
+        fail "a series too long to check: $(cat s.csv)"
+    # Per reading, 4 million take no longer than 1.3 times what 1 million take.
+    awk -v a="$seconds_1000000" -v b="$seconds_4000000" 'BEGIN { exit !(b / 4 <= 1.3 * a) }' ||
+        fail "time per reading: $seconds_1000000 s for 1 million, $seconds_4000000 s for 4 million"
+    rm -f series.csv rss
+fi
 
 echo "== the record limit is exact, quoted or not"
 printf 'shadow_angle,time\n"45","%093d"\n' 0 >limit.csv   # a record of 100 bytes
