@@ -8,16 +8,14 @@
 #include "app/OutputFile.h"
 #include "series/SafeText.h"
 #include "app/SeriesRun.h"
+#include "app/StandardStreams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
 
-#include <fcntl.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include <charconv>
 #include <cstdio>
@@ -177,24 +175,10 @@ private:
     std::vector<std::pair<QString, std::string>> words_;
 };
 
-// Descriptors 0, 1 and 2 that the caller closed are opened on /dev/null
-// before anything else opens a file, which would otherwise take their
-// numbers: an output opened as descriptor 2 would get the messages.
-void OpenClosedStandardDescriptors() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-            if (opened != fd) {
-                _exit(2);  // the lowest free number is fd; anything else is past mending
-            }
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    OpenClosedStandardDescriptors();
+    series::OpenClosedStandardDescriptors();
     std::unique_ptr<QCoreApplication> app;
     if (AsksForPicture(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

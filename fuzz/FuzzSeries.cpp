@@ -3,10 +3,13 @@
 // before, compass bearings) and a fuzzed body: never a crash, one output record per input
 // record, every input field carried through unchanged, and a usage error
 // never. With the series checks on, the summary's series together hold
-// every record once, in order.
+// every record once, in order. A share of the runs closes the standard
+// streams and sends a signal at a random moment (RunInAChild).
 
 #include "series/CsvReader.h"
+#include "app/OutputFile.h"
 #include "app/SeriesRun.h"
+#include "app/StandardStreams.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +17,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -56,6 +64,50 @@ Records Read(const std::string& text, char delimiter) {
 [[noreturn]] void Fail(const char* what, const std::string& body) {
     std::fprintf(stderr, "property failed: %s\nbody: [%s]\n", what, body.c_str());
     std::abort();
+}
+
+// In a share of the runs the program runs in a child as a careless shell
+// would start it, with standard output and error closed, and a timer's
+// SIGALRM may end it anywhere: it must end by the signal or as usual, the
+// output file must hold its old bytes or a complete new file beginning with
+// the header (never a message), and no temporary file may be left.
+void RunInAChild(const series::RunOptions& options, const std::string& input, const std::string& outputPath,
+                 const std::string& old, const std::string& header, std::size_t size, const std::string& body) {
+    const pid_t child = fork();
+    if (child < 0) {
+        return;
+    }
+    if (child == 0) {
+        close(STDOUT_FILENO);
+        close(STDERR_FILENO);
+        series::OpenClosedStandardDescriptors();
+        series::InstallInterruptCleanup();
+        itimerval timer{};
+        timer.it_value.tv_usec = static_cast<suseconds_t>(size * 7919 % 3000);
+        setitimer(ITIMER_REAL, &timer, nullptr);
+        std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+        _exit(series::RunSeries(options, {in, stdout, stderr}));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) ? WTERMSIG(status) != SIGALRM
+                            : !WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 1)) {
+        Fail("a run ends as usual or by the signal", body);
+    }
+    std::ifstream file(outputPath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    const std::string written = text.str();
+    if (written != old && (!written.starts_with(header.substr(0, header.find('\n'))) || written.back() != '\n')) {
+        Fail("the output file old or complete, and no message in it", body);
+    }
+    const std::string folder = "/tmp";
+    const std::string temporary = "." + outputPath.substr(folder.size() + 1) + ".";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(temporary)) {
+            Fail("no temporary file left behind", body);
+        }
+    }
 }
 
 }  // namespace
@@ -100,6 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string input = header + body;
+    if (toFile && size % 7 == 3) {
+        RunInAChild(options, input, outputPath, old, header, size, body);
+        return 0;
+    }
 
     char* outData = nullptr;
     char* errData = nullptr;

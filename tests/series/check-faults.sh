@@ -96,6 +96,26 @@ else
     echo "(skipped the sticky folder: needs root and setpriv)"
 fi
 
+echo "== every text from a file, the command line or the environment escaped and cut"
+printf 'Lon\033]0;x\a,%s,\342\200\256evil,n\000ul\n1,2,3,4\n' "$(head -c 5000000 /dev/zero | tr '\0' y)" >esc.csv
+expect 2 "$program" esc.csv
+grep -q 'Lon\\x1B\]0;x\\x07' err || fail "a header field raw: $(head -c 300 err)"
+grep -q '\\u202Eevil' err || fail "a bidirectional control raw: $(head -c 300 err)"
+[ "$(wc -c <err)" -lt 20000 ] || fail "a 5 MB header field gave a $(wc -c <err)-byte message"
+! grep -q -P '\x1b|\x07|\xe2\x80\xae' err || fail "a control character reached standard error"
+esc=$(printf '\033[2J') bidi=$(printf '\342\200\256')
+cases=("--longitude=1$esc --latitude 1 --date 2001-06-21 --hours-to-gmt 7"
+       "--column=longitude=$esc --latitude 1 --date 2001-06-21 --hours-to-gmt 7"
+       "--longitude 1 --latitude 1 --date 2001-06-21 --time-zone=Europe/$esc"
+       "${place[*]} --output=no${esc}dir/o.csv"
+       "${place[*]} --summary=${bidi}dir/s.csv")
+for c in "${cases[@]}"; do
+    read -r -a words <<<"$c"
+    expect 2 "$program" "${words[@]}" in.csv
+    ! grep -q -P '\x1b|\xe2\x80\xae' err || fail "$c: $(cat err)"
+    grep -q -E '\\x1B|\\u202E' err || fail "$c not shown escaped: $(cat err)"
+done
+
 echo "== standard output is descriptor 1 itself"
 for name in /dev/stdout /dev/fd/1 -; do
     { echo first; "$program" "${place[@]}" --output "$name" in.csv; echo LAST; } >g.txt 2>/dev/null

@@ -3,9 +3,12 @@
 # one or left as it was: two names of one file, usage and file errors,
 # interruptions, special files, a file without end, hostile texts and names
 # that are not UTF-8.
-#   check-outputs.sh PROGRAM
+#   check-outputs.sh PROGRAM [sanitized]
 set -euo pipefail
 program=$1
+# Peak memory bound, KiB: a sanitized build keeps freed memory in quarantine.
+bound=102400
+[ "${2:-}" = sanitized ] && bound=307200
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -131,11 +134,11 @@ status=0
 /usr/bin/time -f '%M' -o rss "$program" "${place[@]}" /dev/zero >/dev/null 2>err || status=$?
 [ "$status" -eq 2 ] || fail "/dev/zero: exit status $status, not 2"
 grep -q '/dev/zero:1: the header is longer than 16777216 bytes' err || fail "/dev/zero: $(cat err)"
-[ "$(tail -n 1 rss)" -lt 102400 ] || fail "/dev/zero: peak memory $(tail -n 1 rss) KiB"
+[ "$(tail -n 1 rss)" -lt "$bound" ] || fail "/dev/zero: peak memory $(tail -n 1 rss) KiB"
 { printf 'shadow_angle,time\n'; head -c 20000000 /dev/zero; } >big.csv
 /usr/bin/time -f '%M' -o rss "$program" "${place[@]}" big.csv >/dev/null 2>err || true
 grep -q 'big.csv:2: a record longer than 16777216 bytes' err || fail "$(cat err)"
-[ "$(tail -n 1 rss)" -lt 102400 ] || fail "a long record: peak memory $(tail -n 1 rss) KiB"
+[ "$(tail -n 1 rss)" -lt "$bound" ] || fail "a long record: peak memory $(tail -n 1 rss) KiB"
 awk 'BEGIN { for (i = 0; i <= 10000; i++) printf "c%d,", i; print "shadow_angle" }' >big.csv
 expect 2 "$program" "${place[@]}" big.csv
 grep -q 'big.csv:1: the header has more than 10000 fields' err || fail "$(cat err)"
