@@ -61,8 +61,29 @@ CalendarDate ParseDate(std::string_view text, const std::optional<NumericDateFor
     Bad();
 }
 
-double ParseUtcOffset(std::string_view text, std::string_view decimalSeparator) {
-    text = TrimmedBlanks(text);
+std::string WithAsciiMinus(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        bool minus = false;
+        for (const std::string_view sign : kMinusSigns) {
+            if (text.substr(i).starts_with(sign)) {
+                out.push_back('-');
+                i += sign.size();
+                minus = true;
+                break;
+            }
+        }
+        if (!minus) {
+            out.push_back(text[i++]);
+        }
+    }
+    return out;
+}
+
+double ParseUtcOffset(std::string_view original, std::string_view decimalSeparator) {
+    const std::string ascii = WithAsciiMinus(original);
+    std::string_view text = TrimmedBlanks(ascii);
     if (text.size() >= 3 && FindZoneWord(text.substr(0, 3)) == 0) {
         text = TrimmedBlanks(text.substr(3));
         if (text.empty()) {
@@ -85,10 +106,22 @@ double ParseUtcOffset(std::string_view text, std::string_view decimalSeparator) 
         hours /= 100;
     } else if (digits == 0 || digits > 2) {
         Bad();
-    } else if (!text.empty() && text.front() == ':') {  // h:mm, hh:mm
+    } else if (!text.empty() && text.front() == ':') {  // h:mm, hh:mm, hh:mm:ss
         text.remove_prefix(1);
         minutes = TakeDigits(text, digits);
-        if (digits != 2 || !text.empty()) {
+        if (digits != 2) {
+            Bad();
+        }
+        if (!text.empty() && text.front() == ':') {
+            // A spreadsheet's time -07:00:00 for an offset typed -07:00.
+            text.remove_prefix(1);
+            const int seconds = TakeDigits(text, digits);
+            if (digits != 2 || !text.empty() || hours > 23 || minutes > 59 || seconds > 59) {
+                Bad();
+            }
+            return sign * (hours + minutes / 60.0 + seconds / 3600.0);
+        }
+        if (!text.empty()) {
             Bad();
         }
     } else if (!text.empty()) {  // decimal hours
@@ -161,8 +194,9 @@ convert::ClockTime ParseTimeColumn(QStringView text, const convert::FormatSettin
     }
 }
 
-LocalTimestamp ParseTimestamp(std::string_view text, const TextForms& forms) {
-    text = TrimmedBlanks(text);
+LocalTimestamp ParseTimestamp(std::string_view original, const TextForms& forms) {
+    const std::string ascii = WithAsciiMinus(original);
+    std::string_view text = TrimmedBlanks(ascii);
     LocalTimestamp stamp;
     // The date ends at a "T" right after an ISO date, or at the first blank.
     std::size_t cut = text.find(' ');

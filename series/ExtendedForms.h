@@ -24,6 +24,15 @@ struct TextForms {
     std::optional<NumericDateFormat> dateFormat;
 };
 
+// The minus signs people paste in place of "-": U+2212 MINUS SIGN, U+2012
+// FIGURE DASH, U+2013 EN DASH, U+FE63 SMALL HYPHEN-MINUS and U+FF0D
+// FULLWIDTH HYPHEN-MINUS, as UTF-8.
+inline constexpr std::string_view kMinusSigns[] = {"\xE2\x88\x92", "\xE2\x80\x92", "\xE2\x80\x93",
+                                                   "\xEF\xB9\xA3", "\xEF\xBC\x8D"};
+
+// text with each of kMinusSigns as "-".
+std::string WithAsciiMinus(std::string_view text);
+
 // A date: ISO 8601 (2001-06-21, 2001-6-1) or the numeric date format.
 CalendarDate ParseDate(std::string_view text, const std::optional<NumericDateFormat>& format);
 
@@ -33,8 +42,9 @@ CalendarDate ParseIsoDate(std::string_view text);
 // The offset of local time from UTC, in hours (local = UTC + offset). An
 // optional "UTC" or "GMT" before it (any letter case; alone it is 0), then
 // "Z", or an optional sign (none is east, as spreadsheets drop the "+") and
-// "hh:mm" or "h:mm", "hhmm", "hh" or "h", or decimal hours after "." or the
-// decimal separator ("5.5", "-3.5"). Hours below 24, minutes below 60.
+// "hh:mm" or "h:mm", "hh:mm:ss", "hhmm", "hh" or "h", or decimal hours after
+// "." or the decimal separator ("5.5", "-3.5"). Hours below 24, minutes and
+// seconds below 60. Any of kMinusSigns is a "-".
 double ParseUtcOffset(std::string_view text, std::string_view decimalSeparator = ".");
 
 // A clock time with colons: H:MM or H:MM:SS, a fraction of a second after

@@ -3,6 +3,7 @@
 #include "convert/ConvertErrors.h"
 #include "convert/TextConversions.h"
 #include "series/Delimiter.h"
+#include "series/ExtendedForms.h"
 #include "series/SafeText.h"
 #include "series/TimeZones.h"
 
@@ -134,7 +135,7 @@ struct Quantity {
 }  // namespace
 
 double OptionReal(const std::string& text, const convert::FormatSettings& settings) {
-    const QString wide = QString::fromUtf8(text);
+    const QString wide = QString::fromStdString(WithAsciiMinus(text));
     try {
         return convert::TextToReal(wide, convert::FormatSettings{});
     } catch (const convert::EConvertError&) {

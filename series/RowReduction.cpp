@@ -83,6 +83,10 @@ QStringView RowReducer::Utf16(const std::string& field) {
     }
     if (high >= 0x80) {
         wide_ = QString::fromUtf8(field.data(), static_cast<qsizetype>(n));
+        // The minus signs people paste read as "-".
+        for (const char16_t minus : {u'\u2212', u'\u2012', u'\u2013', u'\uFE63', u'\uFF0D'}) {
+            wide_.replace(QChar(minus), QLatin1Char('-'));
+        }
         return wide_;
     }
     return QStringView(scratch_.data(), static_cast<qsizetype>(n));

@@ -47,11 +47,16 @@ void AppendHex(std::string& out, unsigned char byte) {
     out.push_back(kDigits[byte & 0xF]);
 }
 
+// Signs that look like "-" and are not: shown so the user can see them
+// (U+2212 MINUS SIGN, U+2012 FIGURE DASH, U+2013 EN DASH, U+FE63, U+FF0D).
+bool IsMinusLookalike(char32_t c) { return c == 0x2212 || c == 0x2012 || c == 0x2013 || c == 0xFE63 || c == 0xFF0D; }
+
 // The embeddings, overrides and isolates that reorder the text around
 // them on a terminal (a file name that reads backwards), and the two
 // noncharacters that XML does not allow.
 bool IsEscapedCodePoint(char32_t c) {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFFFE || c == 0xFFFF;
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFFFE || c == 0xFFFF ||
+           IsMinusLookalike(c);
 }
 
 // \u202E
