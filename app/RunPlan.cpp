@@ -274,10 +274,15 @@ OutputColumns OutputColumns::Of(const std::vector<std::string>& header, bool wit
     columns.declinations = withCompass;
     const std::vector<int> answers = columns.Answers();
     bool present[std::size(kAnswerColumns)] = {};
+    const int answerUtc = PreviousAnswerUtc(header);
     for (std::size_t i = 0; i < header.size(); ++i) {
         int source = static_cast<int>(i);
         const std::string key = MatchKey(header[i]);
         for (const int k : answers) {
+            // A UTC field is the moment answered before, or else an offset.
+            if (k == kUtc && static_cast<int>(i) != answerUtc) {
+                continue;
+            }
             if (!present[k] && key == kAnswerColumns[k]) {
                 present[k] = true;
                 columns.appended = false;
@@ -324,6 +329,9 @@ RunPlan MakeRunPlan(const RunOptions& options, const RunStreams& streams) {
     plan.delimiter = plan.inputs.front()->reader->delimiter();
     plan.layout = MakeLayout(plan.inputs.front()->header, options.quantities, plan.settings.forms,
                              plan.delimiter);
+    for (const std::string& warning : plan.layout.warnings) {
+        std::fprintf(streams.err, "umbrant-series: %s: %s\n", plan.inputs.front()->name.c_str(), warning.c_str());
+    }
     const bool compass = plan.layout.Has(Column::Compass);
     plan.columns = OutputColumns::Of(plan.inputs.front()->header, compass);
     plan.rejection.toleranceDegrees =

@@ -3,7 +3,9 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace series {
 
@@ -31,14 +33,24 @@ std::string_view CanonicalName(Column column);
 // The other names a column is found by ("lon", "long", "lng" for longitude).
 std::span<const std::string_view> OtherNames(Column column);
 
-// The key a header name is matched by: letter case and blanks around the
-// name ignored, "-", "_" and blanks inside it alike, and a trailing remark in
-// brackets or parentheses and a trailing "." dropped ("Shadow angle (deg)",
-// "Longitude [E]", "Long.").
+// The key a header name is matched by: letter case, accents and full-width
+// forms and blanks around the name ignored, "-", "_" and blanks inside it
+// alike, and a trailing remark in brackets or parentheses and a trailing
+// "." dropped ("Shadow angle (deg)", "Longitude [E]", "Long.", "LÄNGE").
 std::string MatchKey(std::string_view headerName);
 
-// The known column a header name stands for, if any: its canonical name or
-// one of its other names, matched by MatchKey.
+// The columns a header name could stand for: its canonical name, one of
+// its other names, or a name in another language (series/HeaderNames.cpp),
+// matched by MatchKey. More than one: the name is ambiguous.
+std::span<const Column> CandidateColumns(std::string_view headerName);
+
+// The one known column a header name stands for, if any.
 std::optional<Column> KnownColumn(std::string_view headerName);
+
+// The field of a file reduced before that holds the answer "utc" (the
+// moment): the first field named utc after an azimuth field, in a header
+// that also has a y field; -1 when there is none. Any other field named UTC
+// is an offset from UTC.
+int PreviousAnswerUtc(const std::vector<std::string>& header);
 
 }  // namespace series

@@ -105,8 +105,14 @@ void FindColumns(const std::vector<std::string>& header, const std::vector<std::
         named[static_cast<std::size_t>(found)] = true;
         layout.index[static_cast<int>(*column)] = found;
     }
+    const int answerUtc = PreviousAnswerUtc(header);
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (named[i]) {
+        if (named[i] || static_cast<int>(i) == answerUtc) {
+            continue;
+        }
+        const std::span<const Column> candidates = CandidateColumns(header[i]);
+        if (candidates.size() > 1) {
+            layout.ambiguous.push_back({static_cast<int>(i), {candidates.begin(), candidates.end()}});
             continue;
         }
         if (const auto known = KnownColumn(header[i])) {
@@ -123,6 +129,15 @@ void FindColumns(const std::vector<std::string>& header, const std::vector<std::
             slot = static_cast<int>(i);
         }
     }
+}
+
+// "the shadow_angle or the compass"
+std::string AmbiguityText(const Layout::Ambiguous& a) {
+    std::vector<std::string> names;
+    for (const Column c : a.columns) {
+        names.push_back("the " + std::string(CanonicalName(c)));
+    }
+    return Listed(names);
 }
 
 struct Quantity {
@@ -215,6 +230,7 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
                               (missing.size() == 1 ? "it" : "them");
         std::vector<std::string> quoted;
         std::string unmatched;
+        std::size_t unmatchedCount = 0;
         constexpr std::size_t kListedFields = 50;  // a header of thousands is not listed whole
         for (std::size_t i = 0; i < header.size(); ++i) {
             if (i < kListedFields) {
@@ -226,8 +242,12 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
             for (const int index : layout.index) {
                 used = used || index == static_cast<int>(i);
             }
-            if (!used && unmatched.empty() && !header[i].empty()) {
+            for (const Layout::Ambiguous& a : layout.ambiguous) {
+                used = used || a.field == static_cast<int>(i);
+            }
+            if (!used && !header[i].empty()) {
                 unmatched = header[i];
+                ++unmatchedCount;
             }
         }
         message += "\n  the header has " + std::to_string(header.size()) + " field" +
@@ -239,11 +259,34 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
         for (const Quantity* q : missing) {
             message += std::string("\n  the ") + q->name + " comes from " + q->goesBy;
         }
+        // An ambiguous field that could give a missing quantity is named
+        // with it; else a field is suggested only when it is the one field
+        // no quantity took, and otherwise the form is shown.
+        bool named = false;
+        for (const Layout::Ambiguous& a : layout.ambiguous) {
+            for (const Quantity* q : missing) {
+                for (const Column c : a.columns) {
+                    if (CanonicalName(c) == q->column) {
+                        message += "\n  " + Quoted(header[static_cast<std::size_t>(a.field)]) + " could be " +
+                                   AmbiguityText(a) + ": name it with --column " + q->column + "=" +
+                                   Quoted(header[static_cast<std::size_t>(a.field)]);
+                        named = true;
+                    }
+                }
+            }
+        }
         message += "\n  a column of any other name is taken with --column QUANTITY=HEADER";
-        if (!unmatched.empty()) {
+        if (!named && unmatchedCount == 1) {
             message += std::string(", e.g. --column ") + missing.front()->column + "=" + Quoted(unmatched);
         }
         throw UsageError(message);
+    }
+    for (const Layout::Ambiguous& a : layout.ambiguous) {
+        const std::string name = Quoted(header[static_cast<std::size_t>(a.field)]);
+        layout.warnings.push_back("the column " + name + " could be " + AmbiguityText(a) +
+                                  ", and is read as neither; --column " + std::string(CanonicalName(a.columns.front())) +
+                                  "=" + name + " or --column " + std::string(CanonicalName(a.columns.back())) + "=" +
+                                  name + " settles it");
     }
     if (anyOfYmd) {
         for (const C c : {C::Year, C::Month, C::Day}) {

@@ -38,6 +38,17 @@ struct Layout {
     // utc_offset column", ...; empty when only the timestamps can.
     std::string offsetSource;
 
+    // Header fields whose name could be either of several quantities: read
+    // as none of them unless --column names them.
+    struct Ambiguous {
+        int field = -1;
+        std::vector<Column> columns;
+    };
+    std::vector<Ambiguous> ambiguous;
+    // What the plan says on standard error before the records: an
+    // ambiguous field read as nothing.
+    std::vector<std::string> warnings;
+
     int Index(Column c) const { return index[static_cast<int>(c)]; }
     bool Has(Column c) const { return Index(c) >= 0; }
 };

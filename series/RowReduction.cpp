@@ -202,9 +202,18 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
                 v.hoursToGmt = convert::TextToInteger(Utf16(t));  // widened
             });
         } else if (layout_.Has(Column::UtcOffset)) {
-            convertColumn(Column::UtcOffset, [&](const std::string& t) {
+            // A zone's name in a column headed as an offset is read as a zone.
+            const std::string& t = field(Column::UtcOffset);
+            try {
                 v.hoursToGmt = 0.0 - ParseUtcOffset(t, forms.decimalSeparator);
-            });
+            } catch (const convert::EConvertError&) {
+                if (zones_.Find(t).zone) {
+                    ZoneOffset(t, dateAndTimeRead, v, result);
+                } else {
+                    AppendBad(result.note, Column::UtcOffset, t, forMessage_);
+                    MarkBad(result, Column::UtcOffset);
+                }
+            }
         } else if (layout_.timeZone || layout_.Has(Column::TimeZone)) {
             ZoneOffset(layout_.timeZone ? *layout_.timeZone : field(Column::TimeZone), dateAndTimeRead, v,
                        result);
@@ -272,6 +281,14 @@ std::string RowReducer::Message(const CsvRecord& record) {
 void RowReducer::ZoneOffset(const std::string& zoneName, bool dateAndTimeRead,
                             convert::ReadingValues& v, RowResult& result) {
     const ZoneLookup& lookup = zones_.Find(zoneName);
+    if (!lookup.zone && !layout_.timeZone) {
+        // People head a column of offsets "Time zone" or "TZ": -7, UTC+2, +02:00.
+        try {
+            v.hoursToGmt = 0.0 - ParseUtcOffset(zoneName, settings_.forms.decimalSeparator);
+            return;
+        } catch (const convert::EConvertError&) {
+        }
+    }
     if (!lookup.zone) {
         AppendBad(result.note, Column::TimeZone, zoneName, forMessage_);
         result.note += ": ";

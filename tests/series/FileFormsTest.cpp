@@ -246,8 +246,7 @@ TEST(Columns, MissingOnesAreNamedAllAtOnceWithEverythingNeeded) {
               "  the offset from GMT comes from a column hours_to_gmt, utc_offset, gmt offset, offset or "
               "tz offset, or time_zone, tz, zone or timezone; a timestamp with its offset; or "
               "--hours-to-gmt, --utc-offset or --time-zone\n"
-              "  a column of any other name is taken with --column QUANTITY=HEADER, e.g. --column "
-              "longitude=\"Easting\"\n"
+              "  a column of any other name is taken with --column QUANTITY=HEADER\n"
               "Try 'umbrant-series --help' for more information.\n");
 
     // A header of one field: the delimiter is named, and how to set another.
