@@ -286,6 +286,7 @@ OutputColumns OutputColumns::Of(const std::vector<std::string>& header, bool wit
             if (!present[k] && key == kAnswerColumns[k]) {
                 present[k] = true;
                 columns.appended = false;
+                columns.replacedField[static_cast<std::size_t>(k)] = static_cast<int>(i);
                 source = -1 - k;
             }
         }

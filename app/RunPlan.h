@@ -12,6 +12,7 @@
 #include "plot/SeriesPlot.h"
 #include "app/SeriesRun.h"
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ struct OutputColumns {
     // declination and model_declination, and last the note.
     enum Answer { kAzimuth, kAltitude, kY, kUtc, kDeclination, kModelDeclination, kNote };
     std::vector<int> fieldSources;   // an input field (>= 0) or answer k (-1 - k)
+    // The input field answer k takes the place of in a file reduced before,
+    // or -1: a row that is no reading keeps that field as it came.
+    std::array<int, kNote + 1> replacedField{-1, -1, -1, -1, -1, -1, -1};
     bool appended = true;            // the input's fields in order, then every answer
     bool declinations = false;       // the compass answers are among them
 

@@ -157,6 +157,10 @@ private:
                 AppendField(out, record, static_cast<std::size_t>(slot));
             } else if (result.status == RowResult::Status::Reduced) {
                 AppendAnswer(out, -1 - slot, result);
+            } else if (result.status == RowResult::Status::NotAReading && -1 - slot != OutputColumns::kNote &&
+                       plan_.replacedField[static_cast<std::size_t>(-1 - slot)] >= 0) {
+                // A totals row keeps its sums where answers stand.
+                AppendField(out, record, static_cast<std::size_t>(plan_.replacedField[static_cast<std::size_t>(-1 - slot)]));
             }
         }
     }
@@ -376,6 +380,7 @@ public:
         said_ = 0;
         unsaid_ = 0;
         hinted_ = 0;
+        noReadings_ = 0;
     }
 
     void Say(const CsvRecord& record, const RowResult& result, RowReducer& reducer) {
@@ -396,10 +401,24 @@ public:
         }
     }
 
+    // A totals row or a remark: one message, counted apart from the bad
+    // readings; the run's status stays as it is.
+    void SayNoReading(const CsvRecord& record) {
+        if (noReadings_++ < kMaxBadLines) {
+            std::fprintf(err_, "%s:%lld: not a reading (no time, and most of the reading's fields empty): "
+                               "passed through\n",
+                         name_.c_str(), static_cast<long long>(record.line));
+        }
+    }
+
     void EndFile() {
         if (unsaid_ > 0) {
             std::fprintf(err_, "%s: %lld more reading%s not reduced, each named in the note column\n",
                          name_.c_str(), static_cast<long long>(unsaid_), unsaid_ == 1 ? "" : "s");
+        }
+        if (noReadings_ > kMaxBadLines) {
+            std::fprintf(err_, "%s: %lld more rows that are no reading passed through\n", name_.c_str(),
+                         static_cast<long long>(noReadings_ - kMaxBadLines));
         }
     }
 
@@ -407,7 +426,7 @@ private:
     std::FILE* err_;
     const TextForms& forms_;
     std::string name_;
-    std::int64_t said_ = 0, unsaid_ = 0;
+    std::int64_t said_ = 0, unsaid_ = 0, noReadings_ = 0;
     std::uint32_t hinted_ = 0;  // columns whose forms were said
 };
 
@@ -455,7 +474,10 @@ int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, Series
                 }
                 writer.EndRecord();
             }
-            if (result.status != RowResult::Status::Reduced) {
+            if (result.status == RowResult::Status::NotAReading) {
+                progress.Clear();
+                messages.SayNoReading(record);
+            } else if (result.status != RowResult::Status::Reduced) {
                 someBad = true;
                 progress.Clear();
                 messages.Say(record, result, reducer);

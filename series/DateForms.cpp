@@ -3,6 +3,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstdio>
+#include <span>
+
 namespace series {
 namespace {
 
@@ -167,7 +170,171 @@ std::optional<NumericDateFormat> NumericDateFormat::FromQtFormat(std::string_vie
 }
 
 std::optional<NumericDateFormat> NumericDateFormat::OfLocale(const QLocale& locale) {
-    return FromQtFormat(locale.dateFormat(QLocale::ShortFormat).toStdString());
+    std::optional<NumericDateFormat> format = FromQtFormat(locale.dateFormat(QLocale::ShortFormat).toStdString());
+    // The C library's short date (its d_fmt) where its separator differs
+    // from Qt's: Danish programs write 21-06-2001.
+    if (format && locale.language() == QLocale::Danish) {
+        format->AddNativeSeparators("-");
+    }
+    return format;
+}
+
+std::string NumericDateFormat::Order() const {
+    std::string order;
+    for (const Token& token : tokens_) {
+        switch (token.part) {
+        case Part::Day: order += 'd'; break;
+        case Part::Month: order += 'm'; break;
+        case Part::Year: order += 'y'; break;
+        case Part::Text: break;
+        }
+    }
+    return order;
+}
+
+namespace {
+
+// A year of two digits as spreadsheets read it (1930 to 2029), or of four.
+int FullYear(int year, std::size_t digits) {
+    return digits == 4 ? year : (year < 30 ? 2000 + year : 1900 + year);
+}
+
+struct Group {
+    int value = 0;
+    std::size_t digits = 0;
+};
+
+// Digits at the front of text.
+std::optional<Group> TakeGroup(std::string_view& text, std::size_t most) {
+    Group g;
+    while (g.digits < text.size() && text[g.digits] >= '0' && text[g.digits] <= '9') {
+        g.value = g.value * 10 + (text[g.digits] - '0');
+        ++g.digits;
+    }
+    if (g.digits == 0 || g.digits > most) {
+        return std::nullopt;
+    }
+    text.remove_prefix(g.digits);
+    return g;
+}
+
+void SkipBlanks(std::string_view& text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+}
+
+// 2001年6月21日, 01年6月21日, 2001년 6월 21일 (the end mark may be left out).
+std::optional<CalendarDate> ReadCjkDate(std::string_view text) {
+    constexpr std::string_view kYear[] = {"\xE5\xB9\xB4", "\xEB\x85\x84"};   // 年 년
+    constexpr std::string_view kMonth[] = {"\xE6\x9C\x88", "\xEC\x9B\x94"};  // 月 월
+    constexpr std::string_view kDay[] = {"\xE6\x97\xA5", "\xEC\x9D\xBC"};    // 日 일
+    const auto mark = [&text](std::span<const std::string_view> marks) {
+        SkipBlanks(text);
+        for (const std::string_view m : marks) {
+            if (text.starts_with(m)) {
+                text.remove_prefix(m.size());
+                SkipBlanks(text);
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto year = TakeGroup(text, 4);
+    if (!year || (year->digits != 2 && year->digits != 4) || !mark(kYear)) {
+        return std::nullopt;
+    }
+    const auto month = TakeGroup(text, 2);
+    if (!month || !mark(kMonth)) {
+        return std::nullopt;
+    }
+    const auto day = TakeGroup(text, 2);
+    if (!day) {
+        return std::nullopt;
+    }
+    mark(kDay);
+    const CalendarDate d{FullYear(year->value, year->digits), month->value, day->value};
+    if (!text.empty() || !IsRealDate(d.year, d.month, d.day)) {
+        return std::nullopt;
+    }
+    return d;
+}
+
+}  // namespace
+
+std::optional<CalendarDate> NumericDateFormat::ReadFlexibly(std::string_view original, bool withTwoDigitYears) const {
+    const std::string plain = WithoutBidiMarks(TrimmedBlanks(original));
+    if (const auto cjk = ReadCjkDate(plain)) {
+        if (withTwoDigitYears || plain.size() < 3 || (plain[2] >= '0' && plain[2] <= '9')) {
+            return cjk;  // a year of four digits, or years of two allowed
+        }
+        return std::nullopt;
+    }
+    // Three groups of digits, one separator between them, blanks after it.
+    std::string_view text = plain;
+    Group groups[3];
+    char separator = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto g = TakeGroup(text, 4);
+        if (!g) {
+            return std::nullopt;
+        }
+        groups[i] = *g;
+        if (i < 2) {
+            if (text.empty() || (text.front() != '.' && text.front() != '/' && text.front() != '-') ||
+                (separator != 0 && text.front() != separator)) {
+                return std::nullopt;
+            }
+            separator = text.front();
+            text.remove_prefix(1);
+            SkipBlanks(text);
+        }
+    }
+    if (text == ".") {
+        text.remove_prefix(1);
+    }
+    if (!text.empty()) {
+        return std::nullopt;
+    }
+    const auto real = [](const CalendarDate& d) { return IsRealDate(d.year, d.month, d.day); };
+    const CalendarDate yearFirst{FullYear(groups[0].value, groups[0].digits), groups[1].value, groups[2].value};
+    if (groups[0].digits == 4) {
+        return groups[1].digits <= 2 && groups[2].digits <= 2 && real(yearFirst) ? std::optional(yearFirst)
+                                                                                   : std::nullopt;
+    }
+    if (groups[0].digits > 2 || groups[1].digits > 2 || !withTwoDigitYears) {
+        return std::nullopt;
+    }
+    const std::string order = Order();
+    CalendarDate ordered;
+    for (int i = 0; i < 3; ++i) {
+        const Group& g = groups[i];
+        switch (order[static_cast<std::size_t>(i)]) {
+        case 'd': ordered.day = g.value; break;
+        case 'm': ordered.month = g.value; break;
+        default: ordered.year = FullYear(g.value, g.digits); break;
+        }
+        if (order[static_cast<std::size_t>(i)] != 'y' && g.digits > 2) {
+            return std::nullopt;
+        }
+        if (order[static_cast<std::size_t>(i)] == 'y' && g.digits != 2 && g.digits != 4) {
+            return std::nullopt;
+        }
+    }
+    if (!real(ordered)) {
+        return std::nullopt;
+    }
+    // Two digits first, with a separator not the locale's own: the file
+    // may have been written year first. Never guessed.
+    bool native = native_.find(separator) != std::string::npos;
+    for (const Token& token : tokens_) {
+        native = native || (token.part == Part::Text && token.text.find(separator) != std::string::npos);
+    }
+    if (order != "ymd" && !native && groups[2].digits <= 2 && real(yearFirst) &&
+        (yearFirst.year != ordered.year || yearFirst.month != ordered.month || yearFirst.day != ordered.day)) {
+        throw AmbiguousDate(ordered, yearFirst);
+    }
+    return ordered;
 }
 
 std::optional<CalendarDate> NumericDateFormat::Read(std::string_view text) const {
@@ -220,6 +387,15 @@ std::string NumericDateFormat::Example() const {
         }
     }
     return example;
+}
+
+std::string AmbiguousDate::Reason() const {
+    const auto iso = [](const CalendarDate& d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+        return std::string(text);
+    };
+    return "could be " + iso(asOrdered) + " or " + iso(yearFirst) + ": give the order with --date-format";
 }
 
 }  // namespace series

@@ -4,6 +4,8 @@
 // 21.06.01, 2001/06/21). Day and month order come from the format alone,
 // never from the values.
 
+#include "convert/ConvertErrors.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,25 @@ public:
     // The format as people write it: "MM/DD/YYYY".
     std::string Example() const;
 
+    // The order of its parts: "dmy", "mdy", "ymd", ...
+    std::string Order() const;
+
+    // The date in text written in this format's order with any of the
+    // separators ".", "/" and "-", blanks after them (21. 6. 2001), and an
+    // end "." (01. 6. 21.); or year first with four digits in any order's
+    // file (2001/06/21, 2001.6.21); or as CJK dates write it (2001年6月21日,
+    // 01年6月21日, 2001년 6월 21일). A two-digit year read in this order
+    // whose separator is not the locale's could as well be year first
+    // (01-6-21 under d.MM.yyyy): refused, throwing AmbiguousDate with both
+    // readings. Nothing when it is none of these, or no real date.
+    // withTwoDigitYears false: only year first with four digits and the CJK
+    // forms.
+    std::optional<CalendarDate> ReadFlexibly(std::string_view text, bool withTwoDigitYears = true) const;
+
+    // Separators the locale's own programs write besides the format's own
+    // (Danish dates with "-" where Qt's format has ".").
+    void AddNativeSeparators(std::string_view separators) { native_ += separators; }
+
 private:
     enum class Part { Day, Month, Year, Text };
     struct Token {
@@ -45,6 +66,18 @@ private:
         std::string text;  // literal text, for Part::Text
     };
     std::vector<Token> tokens_;
+    std::string native_;  // separators of the locale's own dates
+};
+
+// A date that a locale's order cannot place: two readings, both real. A
+// bad value like any other, with the readings to say.
+class AmbiguousDate : public convert::EConvertError {
+public:
+    AmbiguousDate(CalendarDate asOrdered, CalendarDate yearFirst)
+        : convert::EConvertError("a date that could be read two ways"), asOrdered(asOrdered), yearFirst(yearFirst) {}
+    // "could be 2021-06-01 or 2001-06-21: give the order with --date-format"
+    std::string Reason() const;
+    CalendarDate asOrdered, yearFirst;
 };
 
 // ISO 8601 calendar date YYYY-MM-DD, month and day of one or two digits;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cmath>
+#include <optional>
 
 namespace series {
 namespace {
@@ -55,6 +56,16 @@ CalendarDate ParseDate(std::string_view text, const std::optional<NumericDateFor
     }
     if (format) {
         if (const auto date = format->Read(text)) {
+            return *date;
+        }
+        if (const auto date = format->ReadFlexibly(text)) {
+            return *date;
+        }
+    } else {
+        // Without a locale's order, only what cannot be misread: year first
+        // with four digits, and the CJK forms.
+        static const std::optional<NumericDateFormat> yearFirst = NumericDateFormat::FromQtFormat("yyyy/MM/dd");
+        if (const auto date = yearFirst->ReadFlexibly(text, false)) {
             return *date;
         }
     }
@@ -186,11 +197,73 @@ convert::ClockTime ParseColonTime(QStringView text, const convert::FormatSetting
     return {total / 3600, total / 60 % 60, total % 60};
 }
 
+convert::ClockTime ParseMarkedTime(QStringView text, const convert::FormatSettings& format) {
+    QStringView rest = text.trimmed();
+    // A designator before or after: the locale's own (오후, 下午, 午後).
+    int half = 0;  // 0 none, 1 morning, 2 afternoon
+    const auto takeDesignator = [&](bool front) {
+        for (const auto& [designator, which] : {std::pair{format.timeAmString, 1}, std::pair{format.timePmString, 2}}) {
+            if (half == 0 && !designator.isEmpty() &&
+                (front ? rest.startsWith(designator, Qt::CaseInsensitive) : rest.endsWith(designator, Qt::CaseInsensitive))) {
+                rest = front ? rest.mid(designator.size()).trimmed() : rest.chopped(designator.size()).trimmed();
+                half = which;
+            }
+        }
+    };
+    takeDesignator(true);
+    takeDesignator(false);
+    // A number, then its mark, then blanks.
+    const auto take = [&rest](std::u16string_view marks, int most) -> std::optional<int> {
+        qsizetype digits = 0;
+        int value = 0;
+        while (digits < rest.size() && rest[digits].isDigit() && rest[digits].unicode() < 0x80 && digits < 3) {
+            value = value * 10 + (rest[digits].unicode() - u'0');
+            ++digits;
+        }
+        if (digits == 0 || digits > 2 || digits == rest.size() ||
+            marks.find(static_cast<char16_t>(rest[digits].unicode())) == std::u16string_view::npos || value > most) {
+            return std::nullopt;
+        }
+        rest = rest.mid(digits + 1).trimmed();
+        return value;
+    };
+    const auto hour = take(u"\uC2DC\u65F6\u6642\u70B9", 23);  // 시 时 時 点
+    if (!hour) {
+        Bad();
+    }
+    convert::ClockTime clock{*hour, 0, 0};
+    if (!rest.isEmpty()) {
+        const auto minute = take(u"\uBD84\u5206", 59);  // 분 分
+        if (!minute) {
+            Bad();
+        }
+        clock.minute = *minute;
+        if (!rest.isEmpty()) {
+            const auto second = take(u"\uCD08\u79D2", 59);  // 초 秒
+            if (!second || !rest.isEmpty()) {
+                Bad();
+            }
+            clock.second = *second;
+        }
+    }
+    if (half != 0) {
+        if (clock.hour < 1 || clock.hour > 12) {
+            Bad();
+        }
+        clock.hour = clock.hour % 12 + (half == 2 ? 12 : 0);
+    }
+    return clock;
+}
+
 convert::ClockTime ParseTimeColumn(QStringView text, const convert::FormatSettings& format) {
     try {
         return convert::SplitTimeOfDay(convert::TimeFieldToTimeOfDay(text, format));
     } catch (const convert::EConvertError&) {
+    }
+    try {
         return ParseColonTime(text, format);
+    } catch (const convert::EConvertError&) {
+        return ParseMarkedTime(text, format);
     }
 }
 

@@ -53,8 +53,14 @@ double ParseUtcOffset(std::string_view text, std::string_view decimalSeparator =
 // half up, so 23:59:59.5 gives 24:00:00.
 convert::ClockTime ParseColonTime(QStringView text, const convert::FormatSettings& format);
 
+// A time whose hour, minute and second each carry their mark, as Korean,
+// Chinese and Japanese write them: 8시 0분 0초, 오후 2시 30분, 8时0分0秒,
+// 下午2时30分, 14時30分; the minute and second may be left out, and a
+// designator of the locale's may stand before or after.
+convert::ClockTime ParseMarkedTime(QStringView text, const convert::FormatSettings& format);
+
 // A time column: the window's form (10.30.0, 7.30pm) exactly as the window
-// reads it, else ParseColonTime.
+// reads it, else ParseColonTime, else ParseMarkedTime.
 convert::ClockTime ParseTimeColumn(QStringView text, const convert::FormatSettings& format);
 
 struct LocalTimestamp {

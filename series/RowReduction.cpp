@@ -117,6 +117,12 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
         return;
     }
 
+    if (IsNoReading(record)) {
+        result.status = RowResult::Status::NotAReading;
+        result.badColumns = 0;
+        result.note = "not a reading";
+        return;
+    }
     convert::ReadingValues& v = result.values;
     result.badColumns = 0;
     const TextForms& forms = settings_.forms;
@@ -129,6 +135,11 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
         try {
             convert(field(c));
             return true;
+        } catch (const AmbiguousDate& ambiguous) {
+            AppendBad(result.note, c, field(c), forMessage_);
+            result.note += ": " + ambiguous.Reason();
+            MarkBad(result, c);
+            return false;
         } catch (const convert::EConvertError&) {
             AppendBad(result.note, c, field(c), forMessage_);
             MarkBad(result, c);
@@ -276,6 +287,28 @@ std::string RowReducer::Message(const CsvRecord& record) {
     Reduce(record, scratch);
     forMessage_ = false;
     return std::move(scratch.note);
+}
+
+// A row that is no reading (a totals row, a remark line): its time is
+// empty, and so are at least half of the other fields the reading takes
+// from the row.
+bool RowReducer::IsNoReading(const CsvRecord& record) const {
+    const auto empty = [&](Column c) {
+        return TrimmedBlanks(record[static_cast<std::size_t>(layout_.Index(c))]).empty();
+    };
+    const Column time = layout_.Has(Column::Timestamp) ? Column::Timestamp : Column::Time;
+    if (!layout_.Has(time) || !empty(time)) {
+        return false;
+    }
+    int fields = 0, blank = 0;
+    for (const Column c : {Column::Longitude, Column::Latitude, Column::ShadowAngle, Column::Date, Column::Year,
+                           Column::Month, Column::Day, Column::HoursToGmt, Column::UtcOffset, Column::TimeZone}) {
+        if (layout_.Has(c)) {
+            ++fields;
+            blank += empty(c) ? 1 : 0;
+        }
+    }
+    return blank * 2 >= fields;
 }
 
 void RowReducer::ZoneOffset(const std::string& zoneName, bool dateAndTimeRead,

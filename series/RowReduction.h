@@ -27,6 +27,7 @@ struct RowResult {
         Reduced,    // an answer, perhaps with warnings in the note
         Bad,        // a column did not convert, or a real overflowed
         Malformed,  // not as many fields as the header
+        NotAReading,  // a totals row or a remark: no time, and half the reading's fields empty
     };
     Status status = Status::Bad;
     convert::ReadingValues values;
@@ -68,6 +69,7 @@ private:
 
     void ZoneOffset(const std::string& zoneName, bool dateAndTimeRead, convert::ReadingValues& v,
                     RowResult& result);
+    bool IsNoReading(const CsvRecord& record) const;
 
     Layout layout_;
     ReductionSettings settings_;

@@ -178,8 +178,21 @@ TEST(NumericDate, ReadsTheLocalesShortDateInItsOrder) {
         // No year, no valid day, a three-digit year, stray text: no guess.
         {"en_US", "06/21", std::nullopt},        {"en_US", "02/30/2001", std::nullopt},
         {"en_US", "06/21/201", std::nullopt},    {"en_US", "06/21/2001x", std::nullopt},
-        {"de_DE", "21/06/2001", std::nullopt},   {"de_DE", "", std::nullopt},
+        {"de_DE", "", std::nullopt},
         {"C", "21.06.2001", std::nullopt},       // C has no numeric short date
+        // The locale's order with any of ".", "/" and "-", blanks after them.
+        {"de_DE", "21/06/2001", D{2001, 6, 21}}, {"cs_CZ", "21. 6. 2001", D{2001, 6, 21}},
+        {"da_DK", "21-06-01", D{2001, 6, 21}},   {"da_DK", "21-06-2001", D{2001, 6, 21}},
+        {"ko_KR", "01. 6. 21.", D{2001, 6, 21}},
+        // Year first with four digits, and the CJK forms, in every locale.
+        {"fr_FR", "2001/06/21", D{2001, 6, 21}}, {"en_US", "2001.06.21", D{2001, 6, 21}},
+        {"C", "2001/06/21", D{2001, 6, 21}},     {"zh_CN", "2001年6月21日", D{2001, 6, 21}},
+        {"zh_CN", "01年6月21日", D{2001, 6, 21}}, {"ko_KR", "2001년 6월 21일", D{2001, 6, 21}},
+        {"ja_JP", "2001年6月21日", D{2001, 6, 21}}, {"en_US", "2001年6月21日", D{2001, 6, 21}},
+        {"C", "01年6月21日", std::nullopt},     // two digits without a locale's years
+        // Two digits first where the locale writes another separator: either way round.
+        {"pl_PL", "01-6-21", std::nullopt},      {"de_DE", "21-06-01", std::nullopt},
+        {"en_US", "21-06-01", std::nullopt},    // no month 21, and no guess at the other order
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.locale) + " " + r.text);

@@ -133,4 +133,99 @@ TEST(Languages, MinusSignsFromSpreadsheetsAndPastedText) {
     EXPECT_NE(bad.err.find("bad longitude \"\\u2212122.2x\""), std::string::npos) << bad.err;
 }
 
+// Dates of every locale, never guessed.
+TEST(Languages, DatesOfEveryLocaleNeverGuessed) {
+    struct Row {
+        const char* locale;
+        const char* date;
+        const char* longitude;  // in the locale's numbers
+    };
+    const Row readable[] = {
+        {"da_DK", "21-06-01", "237,8"},   {"da_DK", "21-06-2001", "237,8"}, {"cs_CZ", "21. 6. 2001", "237,8"},
+        {"pl_PL", "21.06.2001", "237,8"}, {"es_ES", "21/06/2001", "237,8"}, {"fi_FI", "21.6.2001", "237,8"},
+        {"de_CH", "21.06.01", "237.8"},   {"en_AU", "21/06/01", "237.8"},   {"en_CA", "2001-06-21", "237.8"},
+        {"zh_CN", "01年6月21日", "237.8"}, {"zh_CN", "2001年6月21日", "237.8"}, {"ja_JP", "2001年6月21日", "237.8"},
+        {"ko_KR", "2001년 6월 21일", "237.8"}, {"ko_KR", "01년 6월 21일", "237.8"}, {"ru_RU", "2001/06/21", "237,8"},
+        {"sv_SE", "2001.06.21", "237,8"},
+    };
+    for (const Row& r : readable) {
+        SCOPED_TRACE(std::string(r.locale) + " " + r.date);
+        series::RunOptions options;
+        options.localeName = r.locale;
+        options.delimiter = ";";
+        const std::string file = "date;time;longitude;latitude;utc_offset;shadow_angle\n" + std::string(r.date) +
+                                 ";10:30;" + r.longitude + ";" + (r.longitude[3] == ',' ? "37,45" : "37.45") + ";-7;45\n";
+        const auto run = RunSeriesOn(file, options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Records(run.out, ';')[1][9], "2001-06-21T17:30:00Z");
+    }
+    // Two digits first with another separator than the locale's: refused, with both readings.
+    series::RunOptions polish;
+    polish.localeName = "pl_PL";
+    polish.delimiter = ";";
+    const auto run = RunSeriesOn("date;time;longitude;latitude;utc_offset;shadow_angle\n01-6-21;10:30;237,8;37,45;-7;45\n",
+                                 polish);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("bad date \"01-6-21\": could be 2021-06-01 or 2001-06-21: give the order with --date-format"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST(Languages, TimesWithTheirHourAndMinuteMarks) {
+    struct Row {
+        const char* locale;
+        const char* time;
+        const char* utc;
+    };
+    const Row rows[] = {
+        {"ko_KR", "10시 30분 0초", "17:30:00"}, {"ko_KR", "오전 10시 30분", "17:30:00"},
+        {"ko_KR", "오후 2시 30분", "21:30:00"}, {"zh_CN", "10时30分0秒", "17:30:00"},
+        {"zh_CN", "下午2时30分", "21:30:00"},   {"ja_JP", "14時30分", "21:30:00"},
+        {"ja_JP", "午後2時30分", "21:30:00"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.locale) + " " + r.time);
+        series::RunOptions options;
+        options.localeName = r.locale;
+        const auto run = RunSeriesOn("date,time,longitude,latitude,utc_offset,shadow_angle\n2001-06-21," +
+                                         std::string(r.time) + ",237.8,37.45,-7,45\n",
+                                     options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Records(run.out)[1][9], std::string("2001-06-21T") + r.utc + "Z");
+    }
+    series::RunOptions korean;
+    korean.localeName = "ko_KR";
+    for (const char* bad : {"오후 13시 30분", "10시 61분", "10시 30", "시 30분"}) {
+        SCOPED_TRACE(bad);
+        const auto run = RunSeriesOn("date,time,longitude,latitude,utc_offset,shadow_angle\n2001-06-21," +
+                                         std::string(bad) + ",237.8,37.45,-7,45\n",
+                                     korean);
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// A totals row or a remark passes through with its own fields; it is no
+// bad reading.
+TEST(Languages, ARowThatIsNoReadingPassesThrough) {
+    const std::string file =
+        "Lugar,Sombra,Fecha,Hora,Longitud,Latitud,Diferencia UTC,y\n"
+        "A,45,2001-06-21,10:30,237.8,37.45,-7,\n"
+        "Total,45,,,,,,196.1\n"
+        "nota: el sol entre nubes,,,,,,,\n";
+    const auto run = RunSeriesOn(file, {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto records = Records(run.out);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1][7], "55.6");
+    EXPECT_EQ(records[2][7], "196.1");  // its sum kept where the answer stands
+    EXPECT_EQ(records[2].back(), "not a reading");
+    EXPECT_EQ(records[3].back(), "not a reading");
+    EXPECT_NE(run.err.find(":3: not a reading"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("bad"), std::string::npos) << run.err;
+    // A reading whose fields are there but bad stays a bad reading.
+    const auto bad = RunSeriesOn("Lugar,Sombra,Fecha,Hora,Longitud,Latitud,Diferencia UTC\nA,45,2001-06-21,,237.8,37.45,-7\n", {});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("bad time"), std::string::npos) << bad.err;
+}
+
 }  // namespace
