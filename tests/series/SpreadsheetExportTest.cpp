@@ -71,6 +71,43 @@ TEST(SpreadsheetExports, GiveTheAnswersOfTheReadingsTypedInTheWindowsForms) {
     EXPECT_GE(files, 15);
 }
 
+// Exports of twenty locales by LibreOffice and Gnumeric (spreadsheet/world,
+// made by its make-exports): headers in the locale's language, its own
+// dates and times (21-06-01, 21. 6. 2001, 2001년 6월 21일, 10시 30분 0초),
+// the west longitude and the offsets negative (with U+2212 where Gnumeric
+// shows them so), the offsets in a column headed "time zone", and a totals
+// row. Each read as it came under its locale, with no option.
+TEST(SpreadsheetExports, ExportsOfTwentyLocalesInTheirOwnLanguages) {
+    const auto expected = Records(testing_support::Slurp((kExports / "expected.csv").string()));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kExports / "world")) {
+        if (entry.path().extension() != ".csv") {
+            continue;
+        }
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        ++files;
+        series::RunOptions options;
+        options.localeName = name.substr(0, 5);
+        options.inputs = {entry.path().string()};
+        const SeriesOutput run = RunSeriesOn("", options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto records = Records(run.out);
+        ASSERT_EQ(records.size(), expected.size() + 1);  // and the totals row
+        const std::size_t first = records[0].size() - 5;
+        EXPECT_EQ(records[0][first], "azimuth");
+        const std::string separator = records[1][2].find(',') != std::string::npos ? "," : ".";
+        for (std::size_t r = 1; r < expected.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(records[r][0], expected[r][0]);
+            EXPECT_EQ(Answers(records[r], first, separator), Answers(expected[r], 1, "."));
+        }
+        EXPECT_EQ(records.back()[0], "Total");
+        EXPECT_EQ(records.back().back(), "not a reading");
+    }
+    EXPECT_EQ(files, 40);
+}
+
 // The answers of the readings themselves, from the README's worked example.
 TEST(SpreadsheetExports, ExpectTheWorkedExamplesAnswers) {
     const auto expected = Records(testing_support::Slurp((kExports / "expected.csv").string()));
