@@ -140,9 +140,11 @@ bool FileIdentity::SameAs(const FileIdentity& other) const {
     return !exists && !other.exists && canonicalPath == other.canonicalPath;
 }
 
+// The identity of the regular file open on the stream's descriptor.
 std::optional<FileIdentity> IdentityOfOpen(std::FILE* file) {
+    const int fd = file != nullptr ? fileno(file) : -1;
     struct stat status {};
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
     FileIdentity identity;
@@ -242,18 +244,7 @@ std::optional<OutputTarget> InspectOutput(const std::string& path, std::string& 
     return target;
 }
 
-std::optional<FileIdentity> IdentityOfStandardOutput(std::FILE* out) {
-    const int fd = out != nullptr ? fileno(out) : -1;
-    struct stat status {};
-    if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return std::nullopt;
-    }
-    FileIdentity identity;
-    identity.exists = true;
-    identity.device = status.st_dev;
-    identity.inode = status.st_ino;
-    return identity;
-}
+std::optional<FileIdentity> IdentityOfStandardOutput(std::FILE* out) { return IdentityOfOpen(out); }
 
 OutputFile::~OutputFile() {
     Close();

@@ -81,27 +81,20 @@ static int OpenWith(const char* name, const char* path, int flags, mode_t mode) 
     return Next<int (*)(const char*, int, ...)>(name)(path, flags, mode);
 }
 
-int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
+// open's third argument is there only when the call creates a file.
+#define UMBRANT_OPEN(name)                                             \
+    int name(const char* path, int flags, ...) {                      \
+        mode_t mode = 0;                                               \
+        if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) { \
+            va_list args;                                              \
+            va_start(args, flags);                                     \
+            mode = static_cast<mode_t>(va_arg(args, int));             \
+            va_end(args);                                              \
+        }                                                              \
+        return OpenWith(#name, path, flags, mode);                     \
     }
-    return OpenWith("open", path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
-    return OpenWith("open64", path, flags, mode);
-}
+UMBRANT_OPEN(open)
+UMBRANT_OPEN(open64)
 
 int access(const char* path, int how) {
     if (UnderProc(path)) {

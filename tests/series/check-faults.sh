@@ -8,41 +8,18 @@
 set -euo pipefail
 program=$1
 shim=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-export LC_ALL=C.UTF-8
+source "$here/output-test-support.sh"
 # The shim is not the first library an AddressSanitizer build would have.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-place=(--longitude 237.8 --latitude 37.45 --date 2001-06-21 --hours-to-gmt 7)
-fail() { echo "FAIL: $*"; exit 1; }
-# A shell runs a background command with SIGINT ignored, and an ignored
-# signal stays ignored in the program: start it with the default action.
-# Only as "in_background COMMAND... &": the subshell becomes the command.
-in_background() { exec perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' "$@"; }
-
-printf 'shadow_angle,time\n45,10.30.0\n300,10.30.0\n' >in.csv
-
-expect() {
-    local want=$1 status=0
-    shift
-    "$@" >out 2>err </dev/null || status=$?
-    [ "$status" -eq "$want" ] || { cat err; fail "$* exited $status, not $want"; }
-}
-kept() {
-    for f in "$@"; do
-        [ "$(cat "$f")" = keep ] || fail "$f was changed: $(head -c 80 "$f")"
-    done
-}
 # No temporary file left beside the outputs.
 clean() {
     local stray
     stray=$(ls -A | grep -E '^\.' || true)
     [ -z "$stray" ] || fail "left behind: $stray"
-}
-# The signal a command died by, or 0: perl reports what the shell hides.
-died_by() {
-    perl -e 'system(@ARGV); print(($? & 127) || 0)' "$@"
 }
 awk 'BEGIN { print "shadow_angle,time"; for (i = 0; i < 2000000; i++) print 45 + i % 7 ",10.30.0" }' >big.csv
 
