@@ -56,6 +56,8 @@ std::vector<std::string_view> Cells(std::string_view line) {
     }
 }
 
+}  // namespace
+
 std::vector<std::string> ColonList(std::string_view text) {
     std::vector<std::string> items;
     std::size_t start = 0;
@@ -69,6 +71,8 @@ std::vector<std::string> ColonList(std::string_view text) {
     }
     return items;
 }
+
+namespace {
 
 // A number with "." as the point, an optional sign; finite.
 double ParseNumber(std::string_view text) {

@@ -60,6 +60,10 @@ struct Notebook {
 // sample_name; name is the file as messages give it.
 Notebook ReadNotebook(std::string_view text, const std::string& name);
 
+// The items of a colon list ("FS-FD:SO-GT5", "igneous: extrusive"),
+// trimmed, empty ones left out.
+std::vector<std::string> ColonList(std::string_view text);
+
 // m/d/yy or m/d/yyyy (one or two digits for month and day; two-digit years
 // 51-99 are 19yy, 00-50 20yy), or ISO 2004-01-15. Throws
 // convert::EConvertError, also for a day the month does not have.

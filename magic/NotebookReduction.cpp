@@ -366,25 +366,13 @@ private:
 std::string ControlledList(const std::string& text, Vocabulary vocabulary, std::string_view column,
                            const NotebookRow& row, NotebookOrienter& orienter) {
     std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t colon = std::min(text.find(':', start), text.size());
-        std::string_view word = std::string_view(text).substr(start, colon - start);
-        while (!word.empty() && word.front() == ' ') {
-            word.remove_prefix(1);
+    for (const std::string& word : ColonList(text)) {
+        if (const auto known = VocabularyWord(vocabulary, word)) {
+            AddUnique(words, std::string(*known));
+        } else {
+            orienter.Say(row, std::string(column) + " " + series::QuotedShown(word) +
+                                  " is not in MagIC's vocabulary: left out", false);
         }
-        while (!word.empty() && word.back() == ' ') {
-            word.remove_suffix(1);
-        }
-        if (!word.empty()) {
-            if (const auto known = VocabularyWord(vocabulary, word)) {
-                AddUnique(words, std::string(*known));
-            } else {
-                orienter.Say(row, std::string(column) + " " + series::QuotedShown(word) +
-                                      " is not in MagIC's vocabulary: left out", false);
-            }
-        }
-        start = colon + 1;
     }
     return Joined(words, ":");
 }
@@ -527,22 +515,15 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
             }
         }
         for (const TableRecord& r : records) {
-            std::size_t start = 0;
-            const std::string& codes = r[kSampleMethodCodes];
-            while (start <= codes.size()) {
-                const std::size_t colon = std::min(codes.find(':', start), codes.size());
-                AddUnique(site.codes, codes.substr(start, colon - start));
-                start = colon + 1;
+            for (const std::string& code : ColonList(r[kSampleMethodCodes])) {
+                AddUnique(site.codes, code);
             }
         }
         for (const auto& [list, text] : {std::pair{&site.classes, &common[kSampleClasses]},
                                          std::pair{&site.types, &common[kSampleTypes]},
                                          std::pair{&site.lithologies, &common[kSampleLithologies]}}) {
-            std::size_t start = 0;
-            while (start <= text->size()) {
-                const std::size_t colon = std::min(text->find(':', start), text->size());
-                AddUnique(*list, text->substr(start, colon - start));
-                start = colon + 1;
+            for (const std::string& word : ColonList(*text)) {
+                AddUnique(*list, word);
             }
         }
         if (site.description.empty()) {

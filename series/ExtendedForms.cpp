@@ -2,6 +2,7 @@
 
 #include "convert/Calculation.h"
 #include "convert/ConvertErrors.h"
+#include "series/MinusSigns.h"
 
 #include <QString>
 
@@ -76,16 +77,13 @@ std::string WithAsciiMinus(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        bool minus = false;
-        for (const std::string_view sign : kMinusSigns) {
-            if (text.substr(i).starts_with(sign)) {
-                out.push_back('-');
-                i += sign.size();
-                minus = true;
-                break;
-            }
-        }
-        if (!minus) {
+        // Each sign is a three-byte UTF-8 sequence: 1110xxxx 10xxxxxx 10xxxxxx.
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+        if (i + 2 < text.size() && (b(0) & 0xF0) == 0xE0 &&
+            IsMinusSign(static_cast<char32_t>(((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F)))) {
+            out.push_back('-');
+            i += 3;
+        } else {
             out.push_back(text[i++]);
         }
     }

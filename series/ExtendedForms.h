@@ -24,13 +24,7 @@ struct TextForms {
     std::optional<NumericDateFormat> dateFormat;
 };
 
-// The minus signs people paste in place of "-": U+2212 MINUS SIGN, U+2012
-// FIGURE DASH, U+2013 EN DASH, U+FE63 SMALL HYPHEN-MINUS and U+FF0D
-// FULLWIDTH HYPHEN-MINUS, as UTF-8.
-inline constexpr std::string_view kMinusSigns[] = {"\xE2\x88\x92", "\xE2\x80\x92", "\xE2\x80\x93",
-                                                   "\xEF\xB9\xA3", "\xEF\xBC\x8D"};
-
-// text with each of kMinusSigns as "-".
+// text with each of kMinusSigns (series/MinusSigns.h) as "-".
 std::string WithAsciiMinus(std::string_view text);
 
 // A date: ISO 8601 (2001-06-21, 2001-6-1) or the numeric date format.

@@ -3,6 +3,7 @@
 #include "convert/Calculation.h"
 #include "convert/ConvertErrors.h"
 #include "convert/TextConversions.h"
+#include "series/MinusSigns.h"
 #include "series/CivilDays.h"
 #include "series/SafeText.h"
 #include "solar/SolarGeometry.h"
@@ -84,7 +85,7 @@ QStringView RowReducer::Utf16(const std::string& field) {
     if (high >= 0x80) {
         wide_ = QString::fromUtf8(field.data(), static_cast<qsizetype>(n));
         // The minus signs people paste read as "-".
-        for (const char16_t minus : {u'\u2212', u'\u2012', u'\u2013', u'\uFE63', u'\uFF0D'}) {
+        for (const char16_t minus : kMinusSigns) {
             wide_.replace(QChar(minus), QLatin1Char('-'));
         }
         return wide_;

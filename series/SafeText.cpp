@@ -1,5 +1,7 @@
 #include "series/SafeText.h"
 
+#include "series/MinusSigns.h"
+
 namespace series {
 namespace {
 
@@ -47,16 +49,12 @@ void AppendHex(std::string& out, unsigned char byte) {
     out.push_back(kDigits[byte & 0xF]);
 }
 
-// Signs that look like "-" and are not: shown so the user can see them
-// (U+2212 MINUS SIGN, U+2012 FIGURE DASH, U+2013 EN DASH, U+FE63, U+FF0D).
-bool IsMinusLookalike(char32_t c) { return c == 0x2212 || c == 0x2012 || c == 0x2013 || c == 0xFE63 || c == 0xFF0D; }
-
 // The embeddings, overrides and isolates that reorder the text around
-// them on a terminal (a file name that reads backwards), and the two
-// noncharacters that XML does not allow.
+// them on a terminal (a file name that reads backwards), the two
+// noncharacters that XML does not allow, and the signs pasted for "-".
 bool IsEscapedCodePoint(char32_t c) {
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFFFE || c == 0xFFFF ||
-           IsMinusLookalike(c);
+           IsMinusSign(c);
 }
 
 // \u202E
