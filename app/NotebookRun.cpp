@@ -1,6 +1,7 @@
 #include "app/NotebookRun.h"
 
 #include "app/OutputFile.h"
+#include "app/OutputPlan.h"
 #include "check/SeriesSummary.h"
 #include "convert/ConvertErrors.h"
 #include "convert/TextConversions.h"
@@ -20,7 +21,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -233,20 +233,6 @@ bool MakeFolder(const std::string& folder) {
     return true;
 }
 
-struct PlannedOutput {
-    std::string option;  // as messages name it
-    OutputTarget target;
-};
-
-OutputTarget Inspect(const std::string& option, const std::string& path) {
-    std::string error;
-    std::optional<OutputTarget> target = InspectOutput(path, error);
-    if (!target) {
-        throw FileError(option + " " + Shown(path) + ": " + error);
-    }
-    return *target;
-}
-
 void Write(OutputFile& file, std::string_view bytes, const std::string& option) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
         throw FileError(option + " " + Shown(file.Target().path) + ": cannot be written: " + std::strerror(errno));
@@ -277,45 +263,19 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         const std::string base = folder.ends_with('/') ? folder : folder + "/";
         std::vector<PlannedOutput> planned;
         for (const char* table : {"samples", "sites", "locations"}) {
-            planned.push_back({"--magic", Inspect("--magic", base + table + ".txt")});
+            planned.push_back({"--magic", InspectNamedOutput("--magic", base + table + ".txt")});
         }
         if (options.summary) {
-            planned.push_back({"--summary", Inspect("--summary", *options.summary)});
+            planned.push_back({"--summary", InspectNamedOutput("--summary", *options.summary)});
         }
         if (options.plot) {
-            planned.push_back({"--plot", Inspect("--plot", *options.plot)});
+            planned.push_back({"--plot", InspectNamedOutput("--plot", *options.plot)});
         }
-        const std::optional<FileIdentity> standardOutput = IdentityOfStandardOutput(streams.out);
+        std::vector<InputIdentity> identities;
         for (const NotebookInput& input : inputs) {
-            if (standardOutput && input.identity && input.identity->SameAs(*standardOutput)) {
-                throw UsageError("standard output is the input " + input.name + ": it would be overwritten");
-            }
+            identities.push_back({input.name, input.identity});
         }
-        for (std::size_t i = 0; i < planned.size(); ++i) {
-            if (standardOutput && planned[i].target.kind == OutputTarget::Kind::Replace &&
-                planned[i].target.identity.SameAs(*standardOutput)) {
-                throw UsageError("standard output is " + planned[i].option + " " + Shown(planned[i].target.path) +
-                                 ": one of them would be lost");
-            }
-            if (planned[i].target.links > 1) {
-                std::fprintf(streams.err, "%s: %s has %ju hard links: the other names keep the old content\n",
-                             kProgram, Shown(planned[i].target.path).c_str(),
-                             static_cast<std::uintmax_t>(planned[i].target.links));
-            }
-            for (const NotebookInput& input : inputs) {
-                if (input.identity && input.identity->SameAs(planned[i].target.identity)) {
-                    throw UsageError(planned[i].option + " " + Shown(planned[i].target.path) + " is the input " +
-                                     input.name + ": it would be overwritten");
-                }
-            }
-            for (std::size_t j = 0; j < i; ++j) {
-                if (planned[j].target.kind == OutputTarget::Kind::Replace &&
-                    planned[j].target.identity.SameAs(planned[i].target.identity)) {
-                    throw UsageError(planned[j].option + " " + Shown(planned[j].target.path) + " and " +
-                                     planned[i].option + " " + Shown(planned[i].target.path) + " are the same file");
-                }
-            }
-        }
+        CheckOutputsApart(planned, identities, streams);
 
         magic::TableBuilder builder;
         std::vector<SeriesReport> sites;

@@ -1,5 +1,6 @@
 #include "app/RunPlan.h"
 
+#include "app/OutputPlan.h"
 #include "check/SeriesCheck.h"
 #include "magic/Notebook.h"
 
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 namespace series {
@@ -192,66 +192,31 @@ void ReadHeaders(std::vector<std::unique_ptr<RunInput>>& inputs) {
     }
 }
 
-// Each output as a file; two names of one file, an output that is an
-// input, or standard output that is either, refused. An output with other
-// hard links is warned of.
+// Each output as a file, checked against the others, the inputs and
+// standard output.
 void PlanOutputs(const RunOptions& options, const RunStreams& streams, RunPlan& plan) {
-    const std::optional<FileIdentity> standardOutput = IdentityOfStandardOutput(streams.out);
-    if (standardOutput) {
-        for (const auto& input : plan.inputs) {
-            const auto identity = IdentityOfOpen(input->file);
-            if (identity && identity->SameAs(*standardOutput)) {
-                throw UsageError("standard output is the input " + input->name +
-                                 ": it would be read back as it is written");
-            }
-        }
-    }
     struct Named {
         const char* option;
         const std::optional<std::string>& path;
         std::optional<OutputTarget>& target;
     };
-    Named outputs[] = {
+    Named named[] = {
         {"--output", options.output, plan.output},
         {"--summary", options.summary, plan.summary},
         {"--plot", options.plot, plan.plot},
     };
-    for (Named& o : outputs) {
-        if (!o.path) {
-            continue;
-        }
-        std::string error;
-        o.target = InspectOutput(*o.path, error);
-        if (!o.target) {
-            throw FileError(std::string(o.option) + " " + Shown(*o.path) + ": " + error);
-        }
-        if (standardOutput && o.target->kind == OutputTarget::Kind::Replace &&
-            o.target->identity.SameAs(*standardOutput)) {
-            throw UsageError(std::string("standard output is ") + o.option + " " + Shown(*o.path) +
-                             ": one of them would be lost");
-        }
-        if (o.target->links > 1) {
-            std::fprintf(streams.err, "umbrant-series: %s has %ju hard links: the other names keep the old content\n",
-                         Shown(*o.path).c_str(), static_cast<std::uintmax_t>(o.target->links));
-        }
-        for (const auto& input : plan.inputs) {
-            const auto identity = IdentityOfOpen(input->file);
-            if (identity && identity->SameAs(o.target->identity)) {
-                throw UsageError(std::string(o.option) + " " + Shown(*o.path) + " is the input " +
-                                 input->name + ": it would be overwritten while it is read");
-            }
-        }
-        for (const Named& other : outputs) {
-            if (&other == &o) {
-                break;
-            }
-            if (other.target && other.target->kind == OutputTarget::Kind::Replace &&
-                other.target->identity.SameAs(o.target->identity)) {
-                throw UsageError(std::string(other.option) + " " + Shown(*other.path) + " and " +
-                                 o.option + " " + Shown(*o.path) + " are the same file");
-            }
+    std::vector<PlannedOutput> outputs;
+    for (Named& o : named) {
+        if (o.path) {
+            o.target = InspectNamedOutput(o.option, *o.path);
+            outputs.push_back({o.option, *o.target});
         }
     }
+    std::vector<InputIdentity> inputs;
+    for (const auto& input : plan.inputs) {
+        inputs.push_back({input->name, IdentityOfOpen(input->file)});
+    }
+    CheckOutputsApart(outputs, inputs, streams);
 }
 
 }  // namespace

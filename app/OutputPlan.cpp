@@ -1,0 +1,54 @@
+#include "app/OutputPlan.h"
+
+#include "series/RunErrors.h"
+#include "series/SafeText.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace series {
+
+OutputTarget InspectNamedOutput(const std::string& option, const std::string& path) {
+    std::string error;
+    std::optional<OutputTarget> target = InspectOutput(path, error);
+    if (!target) {
+        throw FileError(option + " " + Shown(path) + ": " + error);
+    }
+    return *target;
+}
+
+void CheckOutputsApart(std::span<const PlannedOutput> outputs, std::span<const InputIdentity> inputs,
+                       const RunStreams& streams) {
+    const std::optional<FileIdentity> standardOutput = IdentityOfStandardOutput(streams.out);
+    for (const InputIdentity& input : inputs) {
+        if (standardOutput && input.identity && input.identity->SameAs(*standardOutput)) {
+            throw UsageError("standard output is the input " + input.name +
+                             ": it would be read back as it is written");
+        }
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const PlannedOutput& o = outputs[i];
+        const std::string named = o.option + " " + Shown(o.target.path);
+        const bool replaced = o.target.kind == OutputTarget::Kind::Replace;
+        if (standardOutput && replaced && o.target.identity.SameAs(*standardOutput)) {
+            throw UsageError("standard output is " + named + ": one of them would be lost");
+        }
+        if (o.target.links > 1) {
+            std::fprintf(streams.err, "umbrant-series: %s has %ju hard links: the other names keep the old content\n",
+                         Shown(o.target.path).c_str(), static_cast<std::uintmax_t>(o.target.links));
+        }
+        for (const InputIdentity& input : inputs) {
+            if (input.identity && input.identity->SameAs(o.target.identity)) {
+                throw UsageError(named + " is the input " + input.name + ": it would be overwritten while it is read");
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (outputs[j].target.kind == OutputTarget::Kind::Replace && outputs[j].target.identity.SameAs(o.target.identity)) {
+                throw UsageError(outputs[j].option + " " + Shown(outputs[j].target.path) + " and " + named +
+                                 " are the same file");
+            }
+        }
+    }
+}
+
+}  // namespace series
