@@ -82,6 +82,24 @@ std::string Folded(std::string_view text) {
     return out.toStdString();
 }
 
+// Levenshtein distance, by bytes.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -145,7 +163,12 @@ const std::unordered_map<std::string, std::vector<Column>>& NameTable() {
                 add(other, column);
             }
         }
-        for (const HeaderName& h : kHeaderNames) {
+        for (const HeaderLanguage& language : kHeaderLanguages) {
+            for (const HeaderName& h : language.names) {
+                add(h.name, h.column);
+            }
+        }
+        for (const HeaderName& h : kLanguageFreeHeaderNames) {
             add(h.name, h.column);
         }
         return names;
@@ -153,7 +176,181 @@ const std::unordered_map<std::string, std::vector<Column>>& NameTable() {
     return table;
 }
 
+// One language's names as match keys, and its generic words as the keys
+// they leave in a header: after a name, with or without a blank
+// ("shadow_angle", "schattenwert"); before it, with the blank after them
+// ("angulo_de_"), or none after an apostrophe ("angle_d'").
+struct LanguageKeys {
+    std::unordered_map<std::string, std::vector<Column>> names;
+    std::vector<std::string> after, before;
+};
+
+const std::vector<LanguageKeys>& LanguageTables() {
+    static const auto tables = [] {
+        std::vector<LanguageKeys> languages;
+        for (const HeaderLanguage& language : kHeaderLanguages) {
+            LanguageKeys keys;
+            const auto add = [&keys](std::string_view name, Column column) {
+                std::vector<Column>& columns = keys.names[MatchKey(name)];
+                if (std::find(columns.begin(), columns.end(), column) == columns.end()) {
+                    columns.push_back(column);
+                }
+            };
+            if (language.names.empty()) {  // English: the canonical and other names
+                for (int i = 0; i < kColumnCount; ++i) {
+                    add(kNames[i], static_cast<Column>(i));
+                    for (const std::string_view other : OtherNames(static_cast<Column>(i))) {
+                        add(other, static_cast<Column>(i));
+                    }
+                }
+            }
+            for (const HeaderName& h : language.names) {
+                add(h.name, h.column);
+            }
+            for (const std::string_view word : language.genericAfter) {
+                const std::string key = MatchKey(word);
+                keys.after.push_back(key);
+                keys.after.push_back("_" + key);
+            }
+            for (const std::string_view word : language.genericBefore) {
+                const std::string key = MatchKey(word);
+                keys.before.push_back(key.back() == '\'' ? key : key + "_");
+            }
+            languages.push_back(std::move(keys));
+        }
+        return languages;
+    }();
+    return tables;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool StartsWith(std::string_view text, std::string_view start) {
+    return text.size() > start.size() && text.substr(0, start.size()) == start;
+}
+
+bool Stands(std::span<const Column> columns, Column column) {
+    return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+// Characters that may join a date and a time in one header: "Date/Time",
+// "날짜 시간", "Datum-Zeit".
+bool IsJoiner(char c) { return c == '_' || c == '/' || c == '&' || c == '+'; }
+
+// A date name and a time name joined: "날짜/시간", "Datum/Uhrzeit", "日付時刻".
+bool IsDateAndTime(std::string_view key) {
+    for (std::size_t cut = 1; cut < key.size(); ++cut) {
+        if ((static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) {
+            continue;  // inside a character
+        }
+        std::string_view date = key.substr(0, cut);
+        std::string_view time = key.substr(cut);
+        while (!date.empty() && IsJoiner(date.back())) {
+            date.remove_suffix(1);
+        }
+        while (!time.empty() && IsJoiner(time.front())) {
+            time.remove_prefix(1);
+        }
+        if (date.empty() || time.empty()) {
+            continue;
+        }
+        const auto& table = NameTable();
+        const auto d = table.find(std::string(date));
+        const auto t = table.find(std::string(time));
+        if (d != table.end() && t != table.end() && Stands(d->second, Column::Date) &&
+            Stands(t->second, Column::Time) && d->second.size() == 1 && t->second.size() == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::vector<Column> CompoundColumns(std::string_view headerName) {
+    const std::string key = MatchKey(headerName);
+    if (!CandidateColumns(headerName).empty()) {
+        return {};
+    }
+    std::vector<Column> columns;
+    const auto take = [&columns](const std::unordered_map<std::string, std::vector<Column>>& names,
+                                 std::string_view name) {
+        const auto at = names.find(std::string(name));
+        if (at == names.end()) {
+            return;
+        }
+        for (const Column c : at->second) {
+            if (!Stands(columns, c)) {
+                columns.push_back(c);
+            }
+        }
+    };
+    // The name in the word's language, or one of the names every language
+    // borrows from English ("Valeur de longitude", "Lat Grad").
+    const LanguageKeys& english = LanguageTables().front();
+    for (const LanguageKeys& language : LanguageTables()) {
+        for (const std::string& word : language.after) {
+            if (EndsWith(key, word)) {
+                const std::string_view name = std::string_view(key).substr(0, key.size() - word.size());
+                take(language.names, name);
+                take(english.names, name);
+            }
+        }
+        for (const std::string& word : language.before) {
+            if (StartsWith(key, word)) {
+                const std::string_view name = std::string_view(key).substr(word.size());
+                take(language.names, name);
+                take(english.names, name);
+            }
+        }
+    }
+    if (columns.empty() && IsDateAndTime(key)) {
+        columns.push_back(Column::Timestamp);
+    }
+    return columns;
+}
+
+std::optional<std::string> NameInside(std::string_view headerName, Column column) {
+    const std::string key = MatchKey(headerName);
+    std::optional<std::string> best;
+    constexpr std::size_t kShortest = 3;  // bytes: "lat", or one CJK character
+    // A name misspelt: a letter off a name of five or more, two off one of eight.
+    std::size_t bestDistance = 3;
+    for (const auto& [name, columns] : NameTable()) {
+        if (name.size() < 5 || !Stands(columns, column)) {
+            continue;
+        }
+        const std::size_t distance = EditDistance(key, name);
+        if (distance <= (name.size() >= 8 ? 2u : 1u) &&
+            (distance < bestDistance || (distance == bestDistance && name < *best))) {
+            bestDistance = distance;
+            best = name;
+        }
+    }
+    if (best) {
+        return best;
+    }
+    // A name of letters starts a word of the header ("Schattenmessung"); a
+    // CJK name may stand anywhere, as CJK writes no blanks.
+    const auto inside = [&key](const std::string& name) {
+        const bool cjk = static_cast<unsigned char>(name.front()) >= 0xE3;
+        for (std::size_t at = key.find(name); at != std::string::npos; at = key.find(name, at + 1)) {
+            if (cjk || at == 0 || key[at - 1] == '_' || key[at - 1] == '/' || key[at - 1] == '.') {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& [name, columns] : NameTable()) {
+        if (name.size() >= kShortest && name.size() < key.size() && Stands(columns, column) && inside(name) &&
+            (!best || name.size() > best->size() || (name.size() == best->size() && name < *best))) {
+            best = name;
+        }
+    }
+    return best;
+}
 
 std::span<const Column> CandidateColumns(std::string_view headerName) {
     const auto& table = NameTable();

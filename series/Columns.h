@@ -47,6 +47,18 @@ std::span<const Column> CandidateColumns(std::string_view headerName);
 // The one known column a header name stands for, if any.
 std::optional<Column> KnownColumn(std::string_view headerName);
 
+// A header of a known name and a generic word of the same language
+// ("Shadow azimuth", "影子方位角", "Schattenwert", "ángulo de sombra"), or
+// of a date name and a time name joined ("날짜/시간", "Datum/Uhrzeit"): the
+// columns it could stand for; empty when the header is a name itself or
+// no such compound. A generic word alone is none.
+std::vector<Column> CompoundColumns(std::string_view headerName);
+
+// The match key of a name of the column that the header holds inside it
+// ("影子" in "影子读数 X"), the longest; else of a name it misspells by at
+// most two letters ("lattitude"); nothing when neither.
+std::optional<std::string> NameInside(std::string_view headerName, Column column);
+
 // The field of a file reduced before that holds the answer "utc" (the
 // moment): the first field named utc after an azimuth field, in a header
 // that also has a y field; -1 when there is none. Any other field named UTC

@@ -265,11 +265,31 @@ convert::ClockTime ParseTimeColumn(QStringView text, const convert::FormatSettin
     }
 }
 
-LocalTimestamp ParseTimestamp(std::string_view original, const TextForms& forms) {
-    const std::string ascii = WithAsciiMinus(original);
-    std::string_view text = TrimmedBlanks(ascii);
+namespace {
+
+// The offset written after a time ("Z", "-07:00", " UTC+2"), taken off the
+// end of rest; nothing when none is written.
+std::optional<double> TakeOffset(std::string_view& rest, const TextForms& forms) {
+    std::optional<double> offset;
+    if (const std::size_t word = FindZoneWord(rest); word != std::string_view::npos) {
+        offset = ParseUtcOffset(rest.substr(word), forms.decimalSeparator);
+        rest = TrimmedBlanks(rest.substr(0, word));
+    } else if (!rest.empty() && (rest.back() == 'Z' || rest.back() == 'z')) {
+        offset = 0.0;
+        rest = TrimmedBlanks(rest.substr(0, rest.size() - 1));
+    } else if (const std::size_t sign = rest.find_last_of("+-"); sign != std::string_view::npos) {
+        offset = ParseUtcOffset(rest.substr(sign), forms.decimalSeparator);
+        rest = TrimmedBlanks(rest.substr(0, sign));
+    }
+    return offset;
+}
+
+QString Utf16(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// ISO 8601 and the spreadsheets' form: the date up to a "T" right after an
+// ISO date or up to the first blank, then a time with colons.
+LocalTimestamp ParseDelimitedTimestamp(std::string_view text, const TextForms& forms) {
     LocalTimestamp stamp;
-    // The date ends at a "T" right after an ISO date, or at the first blank.
     std::size_t cut = text.find(' ');
     if (text.size() > 4 && IsDigit(text[0]) && text[4] == '-') {
         const std::size_t t = text.find_first_of("Tt");
@@ -282,21 +302,80 @@ LocalTimestamp ParseTimestamp(std::string_view original, const TextForms& forms)
     }
     stamp.date = ParseDate(text.substr(0, cut), forms.dateFormat);
     std::string_view rest = TrimmedBlanks(text.substr(cut + 1));
-
-    // The offset, when one is written after the time.
-    if (const std::size_t word = FindZoneWord(rest); word != std::string_view::npos) {
-        stamp.utcOffsetHours = ParseUtcOffset(rest.substr(word), forms.decimalSeparator);
-        rest = TrimmedBlanks(rest.substr(0, word));
-    } else if (!rest.empty() && (rest.back() == 'Z' || rest.back() == 'z')) {
-        stamp.utcOffsetHours = 0.0;
-        rest = TrimmedBlanks(rest.substr(0, rest.size() - 1));
-    } else if (const std::size_t sign = rest.find_last_of("+-"); sign != std::string_view::npos) {
-        stamp.utcOffsetHours = ParseUtcOffset(rest.substr(sign), forms.decimalSeparator);
-        rest = TrimmedBlanks(rest.substr(0, sign));
-    }
-    stamp.clock = ParseColonTime(QString::fromUtf8(rest.data(), static_cast<qsizetype>(rest.size())),
-                                 forms.format);
+    stamp.utcOffsetHours = TakeOffset(rest, forms);
+    stamp.clock = ParseColonTime(Utf16(rest), forms.format);
     return stamp;
+}
+
+bool EndsWithDayMark(std::string_view text) {
+    constexpr std::string_view kDayMarks[] = {"\u65E5", "\uC77C"};  // 日 일
+    for (const std::string_view mark : kDayMarks) {
+        if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Any date the date column reads, then any time the time column reads,
+// with blanks between them or none after a CJK day mark: 2001년 6월 21일
+// 8시 0분 0초, 2001年6月21日下午2时30分, 21.06.2001 10.30.0. Every place the
+// two could part is tried; two different readings are no timestamp.
+LocalTimestamp ParseJoinedTimestamp(std::string_view text, const TextForms& forms) {
+    std::optional<LocalTimestamp> found;
+    std::optional<AmbiguousDate> ambiguous;
+    for (std::size_t cut = 1; cut < text.size(); ++cut) {
+        if (text[cut] != ' ' && !EndsWithDayMark(text.substr(0, cut))) {
+            continue;
+        }
+        const std::string_view date = TrimmedBlanks(text.substr(0, cut));
+        std::string_view rest = TrimmedBlanks(text.substr(cut));
+        // A number alone after the date could as well be an offset or a count.
+        if (date.empty() || rest.find_first_not_of("0123456789 ") == std::string_view::npos) {
+            continue;
+        }
+        LocalTimestamp stamp;
+        try {
+            stamp.date = ParseDate(date, forms.dateFormat);
+            stamp.utcOffsetHours = TakeOffset(rest, forms);
+            stamp.clock = ParseTimeColumn(Utf16(rest), forms.format);
+        } catch (const AmbiguousDate& twoWays) {
+            ambiguous = twoWays;
+            continue;
+        } catch (const convert::EConvertError&) {
+            continue;
+        }
+        const auto same = [](const LocalTimestamp& a, const LocalTimestamp& b) {
+            return a.date.year == b.date.year && a.date.month == b.date.month && a.date.day == b.date.day &&
+                   a.clock.hour == b.clock.hour && a.clock.minute == b.clock.minute &&
+                   a.clock.second == b.clock.second && a.utcOffsetHours == b.utcOffsetHours;
+        };
+        if (found && !same(*found, stamp)) {
+            Bad();
+        }
+        found = stamp;
+    }
+    if (!found) {
+        if (ambiguous) {
+            throw *ambiguous;
+        }
+        Bad();
+    }
+    return *found;
+}
+
+}  // namespace
+
+LocalTimestamp ParseTimestamp(std::string_view original, const TextForms& forms) {
+    const std::string ascii = WithAsciiMinus(original);
+    const std::string_view text = TrimmedBlanks(ascii);
+    try {
+        return ParseDelimitedTimestamp(text, forms);
+    } catch (const AmbiguousDate&) {
+        throw;
+    } catch (const convert::EConvertError&) {
+        return ParseJoinedTimestamp(text, forms);
+    }
 }
 
 }  // namespace series

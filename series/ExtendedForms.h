@@ -67,7 +67,10 @@ struct LocalTimestamp {
 // a blank or "T" between, seconds optional) or as spreadsheets and loggers
 // do (06/21/2001 10:30:00 AM): a date of ParseDate, a blank (or "T" after
 // an ISO date), a time of ParseColonTime, and optionally an offset of
-// ParseUtcOffset ("Z", "-07:00", " UTC+2").
+// ParseUtcOffset ("Z", "-07:00", " UTC+2"). Else any date of ParseDate
+// and any time of ParseTimeColumn, with blanks between them or none after
+// a CJK day mark (2001년 6월 21일 8시 0분 0초, 2001年6月21日8时0分): a text
+// that parts into two different readings is none.
 LocalTimestamp ParseTimestamp(std::string_view text, const TextForms& forms = {});
 
 }  // namespace series

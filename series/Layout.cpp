@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace series {
 namespace {
 
@@ -54,6 +56,37 @@ auto ReadOption(const char* option, const std::string& text, Convert convert) {
         throw UsageError(std::string(option) + ": not a valid value: " + Quoted(text));
     } catch (const convert::EOverflow& overflow) {
         throw UsageError(std::string(option) + ": " + overflow.what() + ": " + Quoted(text));
+    }
+}
+
+// Headers of a known name and a generic word ("影子方位角"), after every
+// header that is a name itself: one gives its quantity when no other
+// header does and it is the only such header that could; a compound of
+// two quantities is ambiguous, and rival compounds are kept for the
+// message.
+void FindCompounds(const std::vector<std::string>& header, const std::vector<bool>& named,
+                   const std::array<bool, kColumnCount>& chosen, int answerUtc, Layout& layout) {
+    std::array<std::vector<int>, kColumnCount> compounds;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (named[i] || static_cast<int>(i) == answerUtc) {
+            continue;
+        }
+        const std::vector<Column> columns = CompoundColumns(header[i]);
+        if (columns.size() > 1) {
+            layout.ambiguous.push_back({static_cast<int>(i), columns});
+        } else if (columns.size() == 1) {
+            compounds[static_cast<int>(columns.front())].push_back(static_cast<int>(i));
+        }
+    }
+    for (int c = 0; c < kColumnCount; ++c) {
+        if (compounds[c].empty() || chosen[c] || layout.index[c] >= 0) {
+            continue;
+        }
+        if (compounds[c].size() == 1) {
+            layout.index[c] = compounds[c].front();
+        } else {
+            layout.rivals.push_back({static_cast<Column>(c), compounds[c]});
+        }
     }
 }
 
@@ -129,6 +162,7 @@ void FindColumns(const std::vector<std::string>& header, const std::vector<std::
             slot = static_cast<int>(i);
         }
     }
+    FindCompounds(header, named, chosen, answerUtc, layout);
 }
 
 // "the shadow_angle or the compass"
@@ -145,7 +179,77 @@ struct Quantity {
     const char* column;                // the quantity as --column names it
     std::vector<std::string> sources;  // what gives it in this run
     std::string goesBy;                // where it could come from
+    std::vector<Column> columns;       // the columns that could give it
 };
+
+bool Used(const Layout& layout, std::size_t field) {
+    const int f = static_cast<int>(field);
+    for (const int index : layout.index) {
+        if (index == f) {
+            return true;
+        }
+    }
+    for (const Layout::Ambiguous& a : layout.ambiguous) {
+        if (a.field == f) {
+            return true;
+        }
+    }
+    for (const Layout::Rivals& r : layout.rivals) {
+        if (std::find(r.fields.begin(), r.fields.end(), f) != r.fields.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The lines of the missing-column message that name the headers that came
+// closest to a missing quantity: rival compounds, each of which could give
+// it ("Schattenwert" and "Schattenazimut"), else the one header that holds
+// a name of it inside or misspells one. named: some header was named.
+std::string RivalsAndClosest(const std::vector<std::string>& header, const Layout& layout,
+                             const std::vector<const Quantity*>& missing, bool& named) {
+    std::string lines;
+    for (const Quantity* q : missing) {
+        bool rivalled = false;
+        for (const Layout::Rivals& r : layout.rivals) {
+            if (std::find(q->columns.begin(), q->columns.end(), r.column) == q->columns.end()) {
+                continue;
+            }
+            std::vector<std::string> quoted;
+            for (const int f : r.fields) {
+                quoted.push_back(Quoted(header[static_cast<std::size_t>(f)]));
+            }
+            lines += "\n  " + Listed(quoted, " and ") + " could each be the " + std::string(CanonicalName(r.column)) +
+                     ": name one with --column " + std::string(CanonicalName(r.column)) + "=" + quoted.front();
+            rivalled = named = true;
+        }
+        if (rivalled) {
+            continue;
+        }
+        std::optional<std::size_t> closest;
+        std::string name;
+        for (std::size_t i = 0; i < header.size() && !closest; ++i) {
+            if (Used(layout, i) || header[i].empty()) {
+                continue;
+            }
+            for (const Column c : q->columns) {
+                if (const auto inside = NameInside(header[i], c); inside && !closest) {
+                    closest = i;
+                    name = *inside;
+                }
+            }
+        }
+        if (closest) {
+            const std::string& field = header[*closest];
+            const bool holds = MatchKey(field).find(name) != std::string::npos;
+            lines += std::string("\n  the header closest to the ") + q->name + " is " + Quoted(field) + " (it " +
+                     (holds ? "holds " : "is like ") + Quoted(name) + "): --column " + q->column + "=" +
+                     Quoted(field) + " takes it";
+            named = true;
+        }
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -195,17 +299,20 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
 
     Quantity quantities[] = {
         {"longitude", "longitude", option(columns({C::Longitude}), options.longitude, "--longitude"),
-         "a column " + NamesOf(C::Longitude) + ", or --longitude"},
+         "a column " + NamesOf(C::Longitude) + ", or --longitude", {C::Longitude}},
         {"latitude", "latitude", option(columns({C::Latitude}), options.latitude, "--latitude"),
-         "a column " + NamesOf(C::Latitude) + ", or --latitude"},
-        {"shadow angle", "shadow_angle", columns({C::ShadowAngle}), "a column " + NamesOf(C::ShadowAngle)},
+         "a column " + NamesOf(C::Latitude) + ", or --latitude", {C::Latitude}},
+        {"shadow angle", "shadow_angle", columns({C::ShadowAngle}), "a column " + NamesOf(C::ShadowAngle),
+         {C::ShadowAngle}},
         {"date", "date", dateSources,
-         "a column date; columns year, month and day; a column " + NamesOf(C::Timestamp) + "; or --date"},
+         "a column date; columns year, month and day; a column " + NamesOf(C::Timestamp) + "; or --date",
+         {C::Date, C::Timestamp}},
         {"time", "time", columns({C::Time, C::Timestamp}),
-         "a column time, or a column " + NamesOf(C::Timestamp)},
+         "a column time, or a column " + NamesOf(C::Timestamp), {C::Time, C::Timestamp}},
         {"offset from GMT", "utc_offset", offsetSources,
          "a column hours_to_gmt, " + NamesOf(C::UtcOffset) + ", or " + NamesOf(C::TimeZone) +
-             "; a timestamp with its offset; or --hours-to-gmt, --utc-offset or --time-zone"},
+             "; a timestamp with its offset; or --hours-to-gmt, --utc-offset or --time-zone",
+         {C::HoursToGmt, C::UtcOffset, C::TimeZone}},
     };
     // A timestamp may carry the offset; each reading then needs its own.
     Quantity& offset = quantities[5];
@@ -238,14 +345,7 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
             } else if (i == kListedFields) {
                 quoted.push_back(std::to_string(header.size() - kListedFields) + " more");
             }
-            bool used = false;
-            for (const int index : layout.index) {
-                used = used || index == static_cast<int>(i);
-            }
-            for (const Layout::Ambiguous& a : layout.ambiguous) {
-                used = used || a.field == static_cast<int>(i);
-            }
-            if (!used && !header[i].empty()) {
+            if (!Used(layout, i) && !header[i].empty()) {
                 unmatched = header[i];
                 ++unmatchedCount;
             }
@@ -275,6 +375,7 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
                 }
             }
         }
+        message += RivalsAndClosest(header, layout, missing, named);
         message += "\n  a column of any other name is taken with --column QUANTITY=HEADER";
         if (!named && unmatchedCount == 1) {
             message += std::string(", e.g. --column ") + missing.front()->column + "=" + Quoted(unmatched);
@@ -287,6 +388,19 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
                                   ", and is read as neither; --column " + std::string(CanonicalName(a.columns.front())) +
                                   "=" + name + " or --column " + std::string(CanonicalName(a.columns.back())) + "=" +
                                   name + " settles it");
+    }
+    for (const Layout::Rivals& r : layout.rivals) {
+        if (layout.Has(r.column)) {
+            continue;
+        }
+        std::vector<std::string> quoted;
+        for (const int f : r.fields) {
+            quoted.push_back(Quoted(header[static_cast<std::size_t>(f)]));
+        }
+        const std::string column(CanonicalName(r.column));
+        layout.warnings.push_back("the columns " + Listed(quoted, " and ") + " could each be the " + column +
+                                  ", and none is read as it; --column " + column + "=" + quoted.front() +
+                                  " settles it");
     }
     if (anyOfYmd) {
         for (const C c : {C::Year, C::Month, C::Day}) {

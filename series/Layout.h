@@ -45,6 +45,13 @@ struct Layout {
         std::vector<Column> columns;
     };
     std::vector<Ambiguous> ambiguous;
+    // Headers of a name and a generic word ("Schattenwert") of which more
+    // than one could give a quantity: none of them is taken.
+    struct Rivals {
+        Column column;
+        std::vector<int> fields;
+    };
+    std::vector<Rivals> rivals;
     // What the plan says on standard error before the records: an
     // ambiguous field read as nothing.
     std::vector<std::string> warnings;

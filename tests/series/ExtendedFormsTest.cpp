@@ -96,10 +96,23 @@ TEST(Timestamp, GivesDateTimeAndOffsetAtOnce) {
         {"en_US", "6/21/01 2:15 pm", 2001, 6, 21, 14, 15, 0, std::nullopt},
         {"de_DE", "21.06.01 10:30:00,5", 2001, 6, 21, 10, 30, 1, std::nullopt},
         {"ja_JP", "2001/06/21 10:30:00 -07:00", 2001, 6, 21, 10, 30, 0, -7},
+        // A date and a time of any form the date and time columns read, the
+        // CJK ones with blanks between them or none.
+        {"ko_KR", "2001년 6월 21일 8시 0분 0초", 2001, 6, 21, 8, 0, 0, std::nullopt},
+        {"ko_KR", "2001년 6월 21일 오후 2시 30분", 2001, 6, 21, 14, 30, 0, std::nullopt},
+        {"zh_CN", "2001年6月21日8时0分0秒", 2001, 6, 21, 8, 0, 0, std::nullopt},
+        {"zh_CN", "2001年6月21日 下午2时30分", 2001, 6, 21, 14, 30, 0, std::nullopt},
+        {"ja_JP", "2001年6月21日14時30分", 2001, 6, 21, 14, 30, 0, std::nullopt},
+        {"C", "2001-06-21 8시 30분", 2001, 6, 21, 8, 30, 0, std::nullopt},
+        {"ko_KR", "2001. 6. 21. 8시 0분 0초", 2001, 6, 21, 8, 0, 0, std::nullopt},
+        {"ko_KR", "2001년 6월 21일 10:30:00 +09:00", 2001, 6, 21, 10, 30, 0, 9},
+        {"de_DE", "21. 6. 2001 10:30", 2001, 6, 21, 10, 30, 0, std::nullopt},
+        {"C", "2001-06-21 10.30.0", 2001, 6, 21, 10, 30, 0, std::nullopt},  // the window's time
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
-        const series::LocalTimestamp t = series::ParseTimestamp(r.text, FormsOf(r.locale));
+        series::LocalTimestamp t;
+        ASSERT_NO_THROW(t = series::ParseTimestamp(r.text, FormsOf(r.locale)));
         EXPECT_EQ(t.date.year, r.year);
         EXPECT_EQ(t.date.month, r.month);
         EXPECT_EQ(t.date.day, r.day);
@@ -111,7 +124,9 @@ TEST(Timestamp, GivesDateTimeAndOffsetAtOnce) {
     for (const char* bad : {"2001-06-21", "2001-06-21T24:00:00Z", "2001-06-21T10:60Z",
                             "2001-06-21T10:30:60Z", "2001-06-21X10:30Z", "2001-06-21T10.30.00Z",
                             "2001-06-21T10:30:00.Z", "2001-02-30T10:30Z", "06/21/2001 10:30",
-                            "2001-06-21 10", "2001-06-21 10:30 PDT", "2001-06-21 13:00 PM"}) {
+                            "2001-06-21 10", "2001-06-21 10:30 PDT", "2001-06-21 13:00 PM",
+                            "2001년 6월 21일", "2001년 6월 21일 8", "2001년 6월 21일 25시 0분",
+                            "2001年6月21日8时0分0", "2001年6月31日8时0分", "8时0分 2001年6月21日"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(series::ParseTimestamp(bad), EConvertError);
     }
@@ -255,6 +270,43 @@ TEST(KnownColumn, IgnoresCaseBlanksAndSeparatorKinds) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.header);
         EXPECT_EQ(series::KnownColumn(r.header), r.column);
+    }
+}
+
+// A known name and a word of its language that adds nothing, or a date
+// name and a time name joined; a generic word alone is no quantity, nor a
+// name with a word of another language.
+TEST(CompoundColumns, ANameAndAWordThatAddsNothing) {
+    using series::Column;
+    using Columns = std::vector<Column>;
+    struct Row {
+        const char* header;
+        Columns columns;
+    };
+    const Row rows[] = {
+        {"影子方位角", {Column::ShadowAngle}},      {"影子 方位角", {Column::ShadowAngle}},
+        {"阴影方位角 (度)", {Column::ShadowAngle}}, {"影子读数", {Column::ShadowAngle}},
+        {"影の方位角", {Column::ShadowAngle}},      {"그림자 방위각", {Column::ShadowAngle}},
+        {"그림자의 방위각", {Column::ShadowAngle}}, {"경도 값", {Column::Longitude}},
+        {"Shadow azimuth", {Column::ShadowAngle}},  {"Shadow reading", {Column::ShadowAngle}},
+        {"Lat deg", {Column::Latitude}},            {"Compass azimuth", {Column::Compass}},
+        {"Schattenwert", {Column::ShadowAngle}},    {"Schatten-Azimut", {Column::ShadowAngle}},
+        {"ángulo de la sombra", {Column::ShadowAngle}}, {"Valeur de longitude", {Column::Longitude}},
+        {"angle d'ombre", {}},  // a name of its own, not a compound
+        {"Угол тень", {Column::ShadowAngle}},
+        {"날짜/시간", {Column::Timestamp}},         {"日期/时间", {Column::Timestamp}},
+        {"Datum/Uhrzeit", {Column::Timestamp}},     {"Fecha/Hora", {Column::Timestamp}},
+        {"Lat Grad", {Column::Latitude}},
+        {"日付時刻", {Column::Timestamp}},
+        // No compound: a generic word alone, two of them, one joined to
+        // nothing known or to a name of another language, a name itself.
+        {"方位角", {}}, {"azimuth", {}}, {"value", {}}, {"Sun azimuth", {}}, {"影子 azimuth", {}},
+        {"Schatten value", {}}, {"angle", {}}, {"角度", {}}, {"角度 值", {}}, {"Winkelwert", {}},
+        {"Schatten", {}}, {"Fecha-Hora", {}}, {"", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.header);
+        EXPECT_EQ(series::CompoundColumns(r.header), r.columns);
     }
 }
 

@@ -88,6 +88,94 @@ TEST(Languages, TheColumnHintNamesOnlyALikelyHeader) {
     EXPECT_EQ(run.err.find("e.g."), std::string::npos) << run.err;  // three unknown: none guessed
 }
 
+// A known name and a word that adds nothing: the quantity, when no other
+// header could give it; rivals are named, never guessed.
+TEST(Languages, CompoundHeadersOfANameAndAGenericWord) {
+    const char* const headers[] = {
+        "地点,日期,时间,经度,纬度,时区,影子方位角",         // shadow + azimuth angle
+        "地点,日期,时间,经度值,纬度值,时区,阴影 方位角 (度)",
+        "장소,날짜,시간,경도,위도,시간대,그림자 방위각",
+        "地点,日付,時刻,経度,緯度,タイムゾーン,影の方位角",
+        "Ort,Datum,Zeit,Länge,Breite,Zeitzone,Schattenazimut",
+        "Lugar,Fecha,Hora,Longitud,Latitud,Diferencia UTC,Azimut de la sombra",
+        "site,date,time,lon deg,lat deg,utc offset,shadow azimuth",
+    };
+    for (const char* header : headers) {
+        SCOPED_TRACE(header);
+        const auto run = RunSeriesOn(Reading(header), {});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Records(run.out)[1][9], "55.6");
+    }
+    // Beside the name itself, a compound is carried through untouched.
+    auto run = RunSeriesOn("日期,时间,经度,纬度,时区,影子,影子方位角\n2001-06-21,10:30,237.8,37.45,-7,45,300\n", {});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Records(run.out)[1][6], "300");
+    EXPECT_EQ(Records(run.out)[1][9], "55.6");
+    // Two compounds that could each be the shadow angle: neither is taken.
+    run = RunSeriesOn("日期,时间,经度,纬度,时区,影子方位角,影子读数\n2001-06-21,10:30,237.8,37.45,-7,45,300\n", {});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("\"影子方位角\" and \"影子读数\" could each be the shadow_angle: name one with "
+                           "--column shadow_angle=\"影子方位角\""),
+              std::string::npos)
+        << run.err;
+    // Two that could each be the compass, beside a shadow angle: read as neither, and said.
+    run = RunSeriesOn("日期,时间,经度,纬度,时区,影子,罗盘值,罗盘读数\n2001-06-21,10:30,237.8,37.45,-7,45,40,41\n", {});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("could each be the compass, and none is read as it"), std::string::npos) << run.err;
+}
+
+// The missing-column message names the header that came closest.
+TEST(Languages, TheHeaderClosestToAMissingQuantityIsNamed) {
+    struct Row {
+        const char* header;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"地点,日期,时间,经度,纬度,时区,影子测量X",
+         "the header closest to the shadow angle is \"影子测量X\" (it holds \"影子\"): --column "
+         "shadow_angle=\"影子测量X\" takes it"},
+        {"Ort,Datum,Zeit,Länge,Breite,Zeitzone,Schattenmessung",
+         "the header closest to the shadow angle is \"Schattenmessung\" (it holds \"schatten\")"},
+        {"site,date,time,longitude,lattitude,utc offset,shadow",
+         "the header closest to the latitude is \"lattitude\" (it is like \"latitude\")"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.header);
+        const auto run = RunSeriesOn(Reading(r.header), {});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(r.said), std::string::npos) << run.err;
+    }
+}
+
+// A date and a time in one cell, as Korean, Chinese and Japanese sheets
+// write them, under a timestamp header in any language.
+TEST(Languages, CjkDateAndTimeInOneCell) {
+    struct Row {
+        const char* locale;
+        const char* header;
+        const char* stamp;
+    };
+    const Row rows[] = {
+        {"ko_KR.UTF-8", "Date/Time", "2001년 6월 21일 10시 30분 0초"},
+        {"ko_KR.UTF-8", "날짜/시간", "2001년 6월 21일 오전 10시 30분"},
+        {"ko_KR.UTF-8", "일시", "2001. 6. 21. 10:30:00"},
+        {"zh_CN.UTF-8", "日期时间", "2001年6月21日10时30分0秒"},
+        {"zh_CN.UTF-8", "日期/时间", "2001年6月21日 上午10时30分"},
+        {"ja_JP.UTF-8", "日時", "2001年6月21日10時30分"},
+        {"C", "timestamp", "2001년 6월 21일 10시 30분"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stamp);
+        series::RunOptions options;
+        options.localeName = r.locale;
+        const std::string file = std::string("site,") + r.header + ",longitude,latitude,utc_offset,shadow_angle\nA," +
+                                 r.stamp + ",237.8,37.45,-7,45\n";
+        const auto run = RunSeriesOn(file, options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Records(run.out)[1][8], "55.6");
+    }
+}
+
 TEST(Languages, OffsetsWhereverPeoplePutThem) {
     const char* const header = "site,date,time,longitude,latitude,Time zone,shadow angle";
     for (const char* offset : {"-7", "-07:00", "-07:00:00", "UTC-7", "GMT-7", "-7.0", "America/Los_Angeles",
