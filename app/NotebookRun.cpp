@@ -2,10 +2,14 @@
 
 #include "app/OutputFile.h"
 #include "app/OutputPlan.h"
+#include "app/SamOutput.h"
 #include "check/SeriesSummary.h"
+#include "check/SiteDisagreement.h"
 #include "convert/ConvertErrors.h"
 #include "convert/TextConversions.h"
 #include "magic/NotebookReduction.h"
+#include "magic/SamLocality.h"
+#include "magic/SiteSheet.h"
 #include "plot/SeriesPlot.h"
 #include "series/CsvWriter.h"
 #include "series/ExtendedForms.h"
@@ -36,7 +40,13 @@ struct NotebookInput {
     std::string text;
     std::optional<FileIdentity> identity;
     magic::Notebook notebook;
+    bool sheet = false;  // a lab site sheet: its own conventions
 };
+
+// What the run writes: --magic, --sam or both.
+std::string OutputOptions(const RunOptions& options) {
+    return options.magic && options.sam ? "--magic and --sam" : options.magic ? "--magic" : "--sam";
+}
 
 // The whole input; throws FileError.
 std::string ReadAll(std::FILE* file, const std::string& name, std::size_t limit) {
@@ -88,11 +98,17 @@ std::vector<NotebookInput> ReadInputs(const RunOptions& options, const RunStream
             }
             std::fclose(file);
         }
-        if (!magic::LooksLikeNotebook(input.text)) {
-            throw UsageError("--magic takes field notebooks, and " + input.name +
-                             " is not one: its first line must be \"tab\", a tab and the location");
+        if (magic::LooksLikeNotebook(input.text)) {
+            input.notebook = magic::ReadNotebook(input.text, input.name);
+        } else if (magic::LooksLikeSiteSheet(input.text)) {
+            input.notebook = magic::ReadSiteSheet(input.text, input.name);
+            input.sheet = true;
+        } else {
+            throw UsageError(OutputOptions(options) + (options.magic && options.sam ? " take" : " takes") +
+                             " field notebooks and lab site sheets, and " + input.name +
+                             " is neither: a notebook's first line is \"tab\", a tab and the location; a site "
+                             "sheet begins with a site_id row and has a row that begins with sample_name");
         }
-        input.notebook = magic::ReadNotebook(input.text, input.name);
         inputs.push_back(std::move(input));
     }
     return inputs;
@@ -111,8 +127,8 @@ void RefuseCsvOptions(const RunOptions& options) {
     };
     for (const auto& [name, given] : csvOnly) {
         if (given) {
-            throw UsageError(std::string(name) + " is for CSV files: a notebook's tables go to the --magic folder, "
-                                                 "its places and dates come from its own columns");
+            throw UsageError(std::string(name) + " is for CSV files: a notebook's tables go to the " +
+                             OutputOptions(options) + " folder, its places and dates come from its own columns");
         }
     }
 }
@@ -196,13 +212,14 @@ magic::OrientationSettings SettingsOf(const RunOptions& options) {
 
 // Each notebook with sun readings has the clock's offset from one place;
 // each has a location.
-void CheckNotebooks(const std::vector<NotebookInput>& inputs, magic::OrientationSettings& settings) {
+void CheckNotebooks(const std::vector<NotebookInput>& inputs, magic::OrientationSettings& settings,
+                    bool needsLocation) {
     const bool offsetOption = settings.hoursToGmt || settings.zone;
     for (const NotebookInput& input : inputs) {
         const magic::Notebook& n = input.notebook;
         if (offsetOption && n.offsetColumn != magic::OffsetColumn::None) {
-            throw UsageError(input.name + ": the clock's offset is given twice: by an option and by the "
-                                          "notebook's own column");
+            throw UsageError(input.name + ": the clock's offset is given twice: by an option and by the " +
+                             (input.sheet ? "sheet's GMT_offset column" : "notebook's own column"));
         }
         if (!offsetOption && n.offsetColumn == magic::OffsetColumn::None && n.HasSunReadings()) {
             throw UsageError(input.name + " has shadow angles, and a notebook does not say its clock's offset "
@@ -212,14 +229,99 @@ void CheckNotebooks(const std::vector<NotebookInput>& inputs, magic::Orientation
         if (n.offsetColumn == magic::OffsetColumn::UtcOffset || n.offsetColumn == magic::OffsetColumn::TimeZone) {
             settings.offsetSource = OffsetSource::UtcOffset;
         }
-        if (n.location.empty() && !settings.location) {
-            throw UsageError(input.name + ": line 1 names no location, and MagIC's sites need one: give --location NAME");
+        if (needsLocation && n.location.empty() && !settings.location) {
+            throw UsageError(input.name + (input.sheet ? ": a site sheet names no location" : ": line 1 names no location") +
+                             ", and MagIC's sites need one: give --location NAME");
         }
     }
 }
 
-// The folder of the tables, made when it is not there; true when it was made.
-bool MakeFolder(const std::string& folder) {
+void Write(OutputFile& file, std::string_view bytes, const std::string& option) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+        throw FileError(option + " " + Shown(file.Target().path) + ": cannot be written: " + std::strerror(errno));
+    }
+}
+
+
+// Each notebook's samples oriented and their sites checked, the messages
+// said on standard error as they come.
+struct Oriented {
+    magic::TableBuilder builder;
+    std::vector<SeriesReport> sites;
+    std::vector<std::pair<std::string, std::string>> siteDescriptions;
+    bool someBad = false;
+};
+
+void OrientAll(const std::vector<NotebookInput>& inputs, const magic::OrientationSettings& settings,
+               const RunOptions& options, const RunStreams& streams, Oriented& out) {
+    for (const NotebookInput& input : inputs) {
+        // A sheet's core strikes are the lab arrow's azimuths + 90 whatever
+        // the notebooks' convention: convention 1 reads them so.
+        magic::OrientationSettings own = settings;
+        if (input.sheet) {
+            own.convention = 1;
+        }
+        magic::NotebookResult result = out.builder.Add(input.notebook, input.name, own);
+        for (const magic::NotebookMessage& m : result.messages) {
+            std::fprintf(streams.err, "%s:%lld: %s\n", input.name.c_str(), static_cast<long long>(m.line),
+                         m.text.c_str());
+        }
+        const DialOffset dial{input.sheet ? 180.0 : 270.0};
+        for (const SeriesReport& report : result.sites) {
+            for (std::size_t i = 0; i < report.points.size(); ++i) {
+                if (report.points[i].rejected) {
+                    std::fprintf(streams.err, "%s:%lld: %s\n", report.file.c_str(),
+                                 static_cast<long long>(report.LineOf(i)),
+                                 RejectionNote(report.points[i].distance, ".", true).c_str());
+                }
+            }
+            if (const auto disagreement = DiagnoseSite(report, settings.offsetSource, dial)) {
+                std::fprintf(streams.err, "%s:%lld: %s\n", report.file.c_str(),
+                             static_cast<long long>(report.firstLine),
+                             SiteDisagreementText(report, *disagreement).c_str());
+            }
+            if (options.showSummary && !report.points.empty()) {
+                std::fputs(HumanSummary(report, ".").c_str(), streams.err);
+            }
+        }
+        for (const magic::NotebookRow& row : input.notebook.rows) {
+            if (!row.siteName.empty() && !row.siteDescription.empty()) {
+                out.siteDescriptions.emplace_back(row.siteName, row.siteDescription);
+            }
+        }
+        out.someBad = out.someBad || result.someBad;
+        for (SeriesReport& report : result.sites) {
+            out.sites.push_back(std::move(report));
+        }
+    }
+}
+
+// The localities of the --sam folder; throws UsageError when a name or a
+// value does not fit, before anything is written.
+magic::SamLocalities Localities(const Oriented& oriented, const RunStreams& streams) {
+    magic::SamLocalities localities = magic::BuildLocalities(oriented.builder.Orientations(), oriented.siteDescriptions);
+    for (const magic::SamMessage& m : localities.leftOut) {
+        std::fprintf(streams.err, "%s:%lld: %s\n", m.input.c_str(), static_cast<long long>(m.line), m.text.c_str());
+    }
+    if (!localities.errors.empty()) {
+        std::string text = "--sam: " + std::to_string(localities.errors.size()) + " name" +
+                           (localities.errors.size() == 1 ? "" : "s") + " or value" +
+                           (localities.errors.size() == 1 ? "" : "s") + " that the localities cannot hold; nothing written";
+        constexpr std::size_t kListed = 20;
+        for (std::size_t i = 0; i < localities.errors.size() && i < kListed; ++i) {
+            const magic::SamMessage& m = localities.errors[i];
+            text += "\n  " + m.input + ":" + std::to_string(m.line) + ": " + m.text;
+        }
+        if (localities.errors.size() > kListed) {
+            text += "\n  and " + std::to_string(localities.errors.size() - kListed) + " more";
+        }
+        throw UsageError(text);
+    }
+    return localities;
+}
+
+// The --magic folder, made when it is not there; true when it was made.
+bool MakeTablesFolder(const std::string& folder) {
     struct stat info {};
     if (stat(folder.c_str(), &info) == 0) {
         if (!S_ISDIR(info.st_mode)) {
@@ -233,16 +335,10 @@ bool MakeFolder(const std::string& folder) {
     return true;
 }
 
-void Write(OutputFile& file, std::string_view bytes, const std::string& option) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
-        throw FileError(option + " " + Shown(file.Target().path) + ": cannot be written: " + std::strerror(errno));
-    }
-}
-
 }  // namespace
 
 int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
-    bool madeFolder = false;
+    std::vector<std::string> madeFolders;
     try {
         RefuseCsvOptions(options);
         magic::OrientationSettings settings = SettingsOf(options);
@@ -254,16 +350,19 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
             }
         }
         const std::vector<NotebookInput> inputs = ReadInputs(options, streams);
-        CheckNotebooks(inputs, settings);
+        CheckNotebooks(inputs, settings, options.magic.has_value());
 
-        // Every output planned before anything is written: the three tables
-        // in the folder, the summary and the picture.
-        const std::string& folder = *options.magic;
-        madeFolder = MakeFolder(folder);
-        const std::string base = folder.ends_with('/') ? folder : folder + "/";
+        // The outputs that do not depend on the samples are planned before
+        // anything is read: the three tables, the summary and the picture.
+        if (options.magic && MakeTablesFolder(*options.magic)) {
+            madeFolders.push_back(*options.magic);
+        }
         std::vector<PlannedOutput> planned;
-        for (const char* table : {"samples", "sites", "locations"}) {
-            planned.push_back({"--magic", InspectNamedOutput("--magic", base + table + ".txt")});
+        if (options.magic) {
+            const std::string base = options.magic->ends_with('/') ? *options.magic : *options.magic + "/";
+            for (const char* table : {"samples", "sites", "locations"}) {
+                planned.push_back({"--magic", InspectNamedOutput("--magic", base + table + ".txt")});
+            }
         }
         if (options.summary) {
             planned.push_back({"--summary", InspectNamedOutput("--summary", *options.summary)});
@@ -277,48 +376,52 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         }
         CheckOutputsApart(planned, identities, streams);
 
-        magic::TableBuilder builder;
-        std::vector<SeriesReport> sites;
-        bool someBad = false;
-        for (const NotebookInput& input : inputs) {
-            magic::NotebookResult result = builder.Add(input.notebook, input.name, settings);
-            for (const magic::NotebookMessage& m : result.messages) {
-                std::fprintf(streams.err, "%s:%lld: %s\n", input.name.c_str(), static_cast<long long>(m.line),
-                             m.text.c_str());
+        Oriented oriented;
+        OrientAll(inputs, settings, options, streams, oriented);
+        const std::vector<SeriesReport>& sites = oriented.sites;
+
+        // The localities: every name and value checked, then each file's
+        // text made, measurements kept, before any is written.
+        std::vector<SamFile> samFiles;
+        if (options.sam) {
+            SamPlan sam = PlanLocalities(*options.sam, Localities(oriented, streams));
+            madeFolders.insert(madeFolders.end(), sam.madeFolders.begin(), sam.madeFolders.end());
+            samFiles = std::move(sam.files);
+            std::vector<PlannedOutput> all = planned;
+            for (const SamFile& f : samFiles) {
+                all.push_back(f.planned);
             }
-            for (const SeriesReport& report : result.sites) {
-                for (std::size_t i = 0; i < report.points.size(); ++i) {
-                    if (report.points[i].rejected) {
-                        std::fprintf(streams.err, "%s:%lld: %s\n", report.file.c_str(),
-                                     static_cast<long long>(report.LineOf(i)),
-                                     RejectionNote(report.points[i].distance, ".", true).c_str());
-                    }
-                }
-                if (options.showSummary && !report.points.empty()) {
-                    std::fputs(HumanSummary(report, ".").c_str(), streams.err);
-                }
-            }
-            someBad = someBad || result.someBad;
-            for (SeriesReport& report : result.sites) {
-                sites.push_back(std::move(report));
-            }
+            CheckOutputsApart(all, identities, streams);
         }
-        const magic::MagicTables tables = builder.Tables();
+        ReserveCleanupSlots(planned.size() + samFiles.size());
 
         std::vector<std::unique_ptr<OutputFile>> files;
-        for (const PlannedOutput& p : planned) {
+        std::vector<std::string> optionOf;
+        const auto open = [&](const PlannedOutput& p) -> OutputFile& {
             files.push_back(std::make_unique<OutputFile>(p.target));
+            optionOf.push_back(p.option);
             std::string error;
             if (!files.back()->Open(error, streams.out)) {
                 throw FileError(p.option + " " + Shown(p.target.path) + ": " + error);
             }
+            return *files.back();
+        };
+        const auto finish = [&](OutputFile& file, const std::string& option) {
+            std::string error;
+            if (!file.Finish(error)) {
+                throw FileError(option + " " + Shown(file.Target().path) + ": cannot be written: " + error);
+            }
+        };
+        std::size_t next = 0;
+        if (options.magic) {
+            const magic::MagicTables tables = oriented.builder.Tables();
+            Write(open(planned[next++]), magic::TableText("samples", magic::kSampleColumns, tables.samples), "--magic");
+            Write(open(planned[next++]), magic::TableText("sites", magic::kSiteColumns, tables.sites), "--magic");
+            Write(open(planned[next++]), magic::TableText("locations", magic::kLocationColumns, tables.locations),
+                  "--magic");
         }
-        Write(*files[0], magic::TableText("samples", magic::kSampleColumns, tables.samples), "--magic");
-        Write(*files[1], magic::TableText("sites", magic::kSiteColumns, tables.sites), "--magic");
-        Write(*files[2], magic::TableText("locations", magic::kLocationColumns, tables.locations), "--magic");
-        std::size_t next = 3;
         if (options.summary) {
-            OutputFile& file = *files[next++];
+            OutputFile& file = open(planned[next++]);
             {
                 CsvWriter writer(file.Stream(), ',', "--summary " + Shown(file.Target().path));
                 WriteSummaryHeader(writer, true);
@@ -331,7 +434,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
             }
         }
         if (options.plot) {
-            OutputFile& file = *files[next++];
+            OutputFile& file = open(planned[next++]);
             std::vector<PlotSeries> panels;
             for (const SeriesReport& report : sites) {
                 if (panels.size() == kMaxPlotPanels) {
@@ -350,7 +453,14 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
                              Shown(file.Target().path).c_str(), kMaxPlotPanels, sites.size());
             }
         }
-        // Every table takes its place, or none does.
+        // A locality's files are many: each is written out and closed as it
+        // goes, and waits under its temporary name.
+        for (const SamFile& f : samFiles) {
+            OutputFile& file = open(f.planned);
+            Write(file, f.text, "--sam");
+            finish(file, "--sam");
+        }
+        // Every output takes its place, or none does.
         std::vector<OutputFile*> all;
         for (const auto& file : files) {
             all.push_back(file.get());
@@ -358,19 +468,16 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         std::string error;
         std::size_t failed = 0;
         if (!CommitAll(all, error, failed)) {
-            throw FileError(planned[failed].option + " " + Shown(files[failed]->Target().path) +
-                            ": cannot be written: " + error);
+            throw FileError(optionOf[failed] + " " + Shown(files[failed]->Target().path) + ": cannot be written: " + error);
         }
-        return someBad ? 1 : 0;
+        return oriented.someBad ? 1 : 0;
     } catch (const UsageError& error) {
         std::fprintf(streams.err, "%s: %s\n", kProgram, error.what());
         std::fprintf(streams.err, "Try '%s --help' for more information.\n", kProgram);
     } catch (const FileError& error) {
         std::fprintf(streams.err, "%s: %s\n", kProgram, error.what());
     }
-    if (madeFolder) {
-        rmdir(options.magic->c_str());  // only when still empty
-    }
+    RemoveMadeFolders(madeFolders);
     return 2;
 }
 

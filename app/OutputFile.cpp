@@ -71,15 +71,21 @@ bool IsNullDevice(dev_t device) {
 
 // Named temporary files, removed by the signal handler. Set before a file
 // is created, cleared after it is renamed.
-constexpr int kSlots = 8;
-char cleanupPaths[kSlots][PATH_MAX];
-volatile std::sig_atomic_t cleanupUsed[kSlots];
+// Eight to begin with; a run of many outputs reserves more before it
+// writes (ReserveCleanupSlots), with signals held while the table moves.
+constexpr int kFirstSlots = 8;
+using CleanupPath = char[PATH_MAX];
+CleanupPath firstPaths[kFirstSlots];
+volatile std::sig_atomic_t firstUsed[kFirstSlots];
+CleanupPath* volatile cleanupPaths = firstPaths;
+volatile std::sig_atomic_t* volatile cleanupUsed = firstUsed;
+volatile int slotCount = kFirstSlots;
 
 int TakeSlot(const std::string& path) {
     if (path.size() >= PATH_MAX) {
         return -1;
     }
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < slotCount; ++i) {
         if (cleanupUsed[i] == 0) {
             std::memcpy(cleanupPaths[i], path.c_str(), path.size() + 1);
             std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -98,7 +104,7 @@ void FreeSlot(int& slot) {
 }
 
 extern "C" void CleanUpAndDie(int signal) {
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < slotCount; ++i) {
         if (cleanupUsed[i] != 0) {
             unlink(cleanupPaths[i]);
         }
@@ -322,6 +328,9 @@ bool OutputFile::Open(std::string& error, std::FILE* standardOutput) {
 }
 
 bool OutputFile::Prepare(std::string& error) {
+    if (stream_ == nullptr && named_) {
+        return true;  // finished before: written out, closed and named
+    }
     if (stream_ == nullptr) {
         error = "not open";
         return false;
@@ -438,6 +447,9 @@ bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size
     sigprocmask(SIG_SETMASK, &before, nullptr);
     for (std::size_t i = 0; i < files.size(); ++i) {
         OutputFile& f = *files[i];
+        if (f.stream_ == nullptr) {
+            continue;  // closed by Finish
+        }
         const bool closed = !f.ownsStream_ ? std::fflush(f.stream_) == 0 : std::fclose(f.stream_) == 0;
         f.stream_ = nullptr;
         if (!closed && ok) {
@@ -447,6 +459,43 @@ bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size
         }
     }
     return ok;
+}
+
+void ReserveCleanupSlots(std::size_t files) {
+    if (files <= static_cast<std::size_t>(slotCount)) {
+        return;
+    }
+    const int count = static_cast<int>(files);
+    auto* paths = new CleanupPath[static_cast<std::size_t>(count)];
+    auto* used = new volatile std::sig_atomic_t[static_cast<std::size_t>(count)]();
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    for (int i = 0; i < slotCount; ++i) {
+        std::memcpy(paths[i], cleanupPaths[i], PATH_MAX);
+        used[i] = cleanupUsed[i];
+    }
+    cleanupPaths = paths;
+    cleanupUsed = used;
+    slotCount = count;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    // The tables before stay: kept for the life of the run, as a handler may
+    // not free them.
+}
+
+bool OutputFile::Finish(std::string& error) {
+    if (!Prepare(error)) {
+        return false;
+    }
+    if (target_.kind == OutputTarget::Kind::Replace) {
+        const bool closed = std::fclose(stream_) == 0;
+        stream_ = nullptr;
+        if (!closed) {
+            error = Reason(errno);
+            return false;
+        }
+    }
+    return true;
 }
 
 void InstallInterruptCleanup() {

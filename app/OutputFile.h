@@ -69,6 +69,11 @@ public:
     bool Open(std::string& error, std::FILE* standardOutput = stdout);
     std::FILE* Stream() const { return stream_; }
 
+    // Writes out what the stream holds, names the temporary file beside the
+    // target and closes the stream, so that a run of many outputs holds no
+    // descriptor for each; CommitAll then only exchanges it.
+    bool Finish(std::string& error);
+
     // Commit of this file alone: CommitAll({this}).
     bool Commit(std::string& error);
 
@@ -103,5 +108,9 @@ bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size
 // signal (the shell reports 130, 143, 129, ...); targets stay as they were.
 // A signal ignored when the program started stays ignored.
 void InstallInterruptCleanup();
+
+// Room for the names of this many temporary files in the signal handler's
+// list (eight without it); before a run of more outputs opens them.
+void ReserveCleanupSlots(std::size_t files);
 
 }  // namespace series

@@ -70,6 +70,10 @@ constexpr ValueOption kOptions[] = {
     {"magic", "DIR",
      "Read field notebooks (first line \"tab\", a tab and the location) and write the MagIC tables "
      "samples.txt, sites.txt and locations.txt to DIR (made when missing)."},
+    {"sam", "DIR",
+     "Read field notebooks or lab site sheets and write each site's locality for the magnetometer's "
+     "software to DIR/SITE (SITE.sam and a file per sample; the measurements in a sample file are "
+     "kept). May go with --magic."},
     {"orientation-convention", "N",
      "How a notebook's mag_azimuth and field_dip give the lab azimuth and dip: 1 to 6 or 8. "
      "Default: 1 (a Pomeroy-type device's azimuth and hade)."},
@@ -195,8 +199,8 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(QStringLiteral(
         "Reduces sun-compass readings in CSV files (or standard input) with the answers of the\n"
         "Umbrant window: each record gets the Sun's azimuth and altitude, the Y angle, the\n"
-        "moment in UTC and a note. With --magic, reads field notebooks and writes MagIC\n"
-        "tables instead. Exit status: 0 all reduced, 1 some could not be, 2 usage or file\n"
+        "moment in UTC and a note. With --magic or --sam, reads field notebooks (or lab\n"
+        "site sheets) and writes MagIC tables or magnetometer localities instead. Exit status: 0 all reduced, 1 some could not be, 2 usage or file\n"
         "error."));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -294,6 +298,7 @@ int main(int argc, char* argv[]) {
     }
     try {
         options.magic = fileOption("magic");
+        options.sam = fileOption("sam");
     } catch (const series::UsageError& error) {
         return UsageError(error.what());
     }

@@ -13,6 +13,7 @@
 #include "check/SeriesCheck.h"
 #include "plot/SeriesPlot.h"
 #include "check/SeriesSummary.h"
+#include "check/SiteDisagreement.h"
 
 #include <QLocale>
 #include <QString>
@@ -301,6 +302,10 @@ public:
                              RejectionNote(report.points[i].distance, separator_, report.declinations).c_str());
             }
         }
+        if (const auto disagreement = DiagnoseSite(report, offset_, DialOffset{0.0})) {
+            std::fprintf(err_, "%s:%lld: %s\n", report.file.c_str(), static_cast<long long>(report.firstLine),
+                         SiteDisagreementText(report, *disagreement).c_str());
+        }
         if (options_.showSummary) {
             std::fputs(HumanSummary(report, separator_).c_str(), err_);
         }
@@ -524,7 +529,7 @@ void OpenOutput(std::optional<OutputFile>& file, const std::optional<OutputTarge
 }  // namespace
 
 int RunSeries(const RunOptions& options, const RunStreams& streams) {
-    if (options.magic) {
+    if (options.magic || options.sam) {
         return RunNotebooks(options, streams);
     }
     try {

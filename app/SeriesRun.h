@@ -35,6 +35,7 @@ struct RunOptions {
     // Field notebooks in, MagIC tables out: the folder of the tables, and
     // how the notebook's azimuths are read.
     std::optional<std::string> magic;                   // --magic DIR
+    std::optional<std::string> sam;                     // --sam DIR: localities of the magnetometer's software
     std::optional<std::string> orientationConvention;   // 1-6 or 8
     std::optional<std::string> sampleNaming;            // 1, 2, 3, 4-Z, 5, 7-Z
     std::optional<std::string> declination;             // model, DEGREES, none or site

@@ -45,6 +45,13 @@ struct NotebookRow {
     std::string timeZone;
     // What could not be read, each "bad date \"2/30/21\"" (escaped).
     std::vector<std::string> problems;
+    // Of a lab site sheet (magic/SiteSheet.h): the bedding's dip direction
+    // is true already (correct_bedding_using_local_dec "no"), the volume or
+    // mass, the remark, and the measurement lines a new sample file starts with.
+    bool bedDirectionTrue = false;
+    std::optional<double> volume;
+    std::string remark;
+    std::vector<std::string> runs;
 };
 
 struct Notebook {

@@ -437,8 +437,9 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
         }
         // The bedding's dip direction is read on the magnetic compass too.
         if (row.bedDipDirection) {
-            const double correction = settings.declination == DeclinationChoice::None ? 0.0 : o.declination.value_or(0.0);
-            if (settings.declination == DeclinationChoice::None || o.declination) {
+            const bool asRead = settings.declination == DeclinationChoice::None || row.bedDirectionTrue;
+            const double correction = asRead ? 0.0 : o.declination.value_or(0.0);
+            if (asRead || o.declination) {
                 common[kSampleBedDipDirection] = AzimuthText(series::NormalizeDegrees(*row.bedDipDirection + correction));
             }
         }
@@ -452,6 +453,36 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
             common[kSampleHeight] = Shortest(*row.height);
         }
         common[kSampleScientists] = row.participants;
+
+        SampleOrientation oriented;
+        oriented.file = file;
+        oriented.line = row.line;
+        oriented.sample = row.sample;
+        oriented.site = *o.site;
+        oriented.latitude = row.latitude;
+        if (row.longitude) {
+            oriented.longitude = series::NormalizeDegrees(*row.longitude);
+        }
+        if (row.fieldDip) {
+            oriented.dip = LabDip(convention, *row.fieldDip);
+        }
+        oriented.bedDip = row.bedDip;
+        if (!common[kSampleBedDipDirection].empty()) {
+            oriented.bedDipDirection = std::stod(common[kSampleBedDipDirection]);
+        } else if (row.bedDipDirection) {
+            oriented.beddingUncorrected = true;
+        }
+        oriented.height = row.height;
+        oriented.volume = row.volume;
+        oriented.remark = row.remark;
+        oriented.runs = row.runs;
+        // The first of the ranked azimuths orients the sample.
+        const auto orient = [&oriented](double azimuth, std::string by) {
+            if (!oriented.azimuth) {
+                oriented.azimuth = azimuth;
+                oriented.orientedBy = std::move(by);
+            }
+        };
 
         std::vector<TableRecord> records;
         const auto add = [&](const std::string& code, std::optional<double> azimuth, std::optional<double> correction,
@@ -499,6 +530,33 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
         if (records.empty()) {
             add("SO-NO", std::nullopt, std::nullopt, {});
         }
+        // As the rows rank them: sun, corrected magnetic, back-sight, GPS.
+        const std::string declinationText =
+            o.declination ? " declination " + AzimuthText(series::SignedDegrees(*o.declination)) : std::string();
+        const std::string declinationSource = settings.declination == DeclinationChoice::Given ? "given"
+                                              : settings.declination == DeclinationChoice::Site &&
+                                                      o.declinationSource.find("site's") != std::string::npos
+                                                  ? "the site's"
+                                                  : "IGRF-14";
+        if (o.sunAzimuth) {
+            orient(LabAzimuth(convention, *o.sunAzimuth), "sun compass");
+        }
+        if (row.magAzimuth && settings.declination == DeclinationChoice::None) {
+            orient(LabAzimuth(convention, *row.magAzimuth), "magnetic compass, declination corrected already");
+        } else if (row.magAzimuth && corrects) {
+            orient(series::NormalizeDegrees(LabAzimuth(convention, *row.magAzimuth) + *o.declination),
+                   "magnetic compass, " + declinationSource + declinationText);
+        }
+        if (row.backSightAzimuth && settings.declination == DeclinationChoice::None && !o.disturbed) {
+            orient(LabAzimuth(convention, *row.backSightAzimuth), "back-sight, declination corrected already");
+        } else if (row.backSightAzimuth && corrects) {
+            orient(series::NormalizeDegrees(LabAzimuth(convention, *row.backSightAzimuth) + *o.declination),
+                   "back-sight, " + declinationSource + declinationText);
+        }
+        if (row.gpsAzimuth) {
+            orient(LabAzimuth(convention, *row.gpsAzimuth), "GPS");
+        }
+        orientations_.push_back(std::move(oriented));
 
         SiteRecord& site = SiteNamed(*o.site, location);
         if (row.latitude && row.longitude) {

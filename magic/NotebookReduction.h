@@ -61,6 +61,25 @@ struct NotebookResult {
     bool someBad = false;
 };
 
+// How a sample is oriented, as the lab's measuring software takes it: the
+// lab arrow of the first of its MagIC rows in the order sun, corrected
+// magnetic, back-sight, GPS (with --declination none the magnetic as read),
+// and its bedding corrected as its azimuths are.
+struct SampleOrientation {
+    std::string file;  // as messages name it
+    std::int64_t line = 0;
+    std::string sample, site;
+    std::optional<double> latitude, longitude;  // degrees, longitude east in [0, 360)
+    std::optional<double> azimuth, dip;         // the lab arrow, degrees; none: nothing orients it
+    std::string orientedBy;                     // "sun compass", "magnetic compass, IGRF-14 declination 8.1", ...
+    std::optional<double> bedDipDirection, bedDip;  // none: no bedding
+    bool beddingUncorrected = false;  // a dip direction that no declination could correct
+    std::optional<double> height;     // stratigraphic
+    std::optional<double> volume;
+    std::string remark;
+    std::vector<std::string> runs;
+};
+
 // Collects the records of one or more notebooks; Tables gives them with the
 // sites and locations of every sample added.
 class TableBuilder {
@@ -71,6 +90,9 @@ public:
     NotebookResult Add(const Notebook& notebook, const std::string& file, const OrientationSettings& settings);
 
     MagicTables Tables() const;
+
+    // Every sample with a name and a site, in the order added.
+    const std::vector<SampleOrientation>& Orientations() const { return orientations_; }
 
 private:
     struct SiteRecord {
@@ -83,6 +105,7 @@ private:
     SiteRecord& SiteNamed(const std::string& name, const std::string& location);
 
     MagicTables tables_;
+    std::vector<SampleOrientation> orientations_;
     std::vector<SiteRecord> sites_;  // in the order they first appear
     std::map<std::pair<std::string, std::string>, std::size_t> siteIndex_;  // (location, site) to sites_
 };

@@ -522,7 +522,7 @@ TEST_F(NotebookRun, RefusesWhatItCannotReadBeforeWritingAnything) {
     std::filesystem::remove_all(Path("magic"));
     result = Run("longitude,latitude\n1,2\n", {});
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("is not one"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("is neither"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(Path("magic")));
 
     result = Run("tab\tRidge\nsite\tdate\n", {});

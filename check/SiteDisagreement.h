@@ -1,0 +1,48 @@
+#pragma once
+// A site whose sun and magnetic compasses together disagree with the
+// magnetic model by more than a few degrees: how much, and the likely
+// cause where the readings can name one (the clock's offset an hour or its
+// sign off, the shadow dial read the other way round, the longitude's
+// sign), each tried on the site's lines as they were reduced.
+
+#include "check/SeriesCheck.h"
+#include "check/Slips.h"
+
+#include <optional>
+#include <string>
+
+namespace series {
+
+// A mean declination this far from the model's is a disagreement (degrees):
+// beyond the model's error and a compass's reading steps.
+inline constexpr double kSiteDisagreementDegrees = 5.0;
+
+struct SiteDisagreement {
+    double degrees = 0;  // |mean declination - model|
+    // The change that brings the site to the model, as a person would type
+    // it ("hours_to_gmt 7 instead of 6", "the shadow dial read the other
+    // way round"): one whose declinations agree among themselves and come
+    // within 2 degrees (or 3 sem) of the model's, when every other such
+    // change leaves three times its anomaly and a degree more; else empty.
+    std::string cause;
+    std::vector<std::string> rivals;  // the changes that come as close, when none is named
+};
+
+// How a dial reading becomes the window's reading: reading + dialOffset.
+// A CSV file's shadow angles are the window's own (0); a notebook's are
+// 270 and a lab site sheet's 180 degrees from it.
+struct DialOffset {
+    double degrees = 0;
+};
+
+// Nothing for a site within kSiteDisagreementDegrees of the model, a series
+// without declinations, or one without a model or a mean.
+std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetSource offset, DialOffset dial);
+
+// "site \"sr01\": the sun and magnetic compasses disagree with the model by
+// 11.6 degrees; likely hours_to_gmt 7 instead of 6" or "...; the cause
+// cannot be told from its readings (a local magnetic disturbance, a
+// misread compass or a slip its readings cannot show)".
+std::string SiteDisagreementText(const SeriesReport& report, const SiteDisagreement& disagreement);
+
+}  // namespace series

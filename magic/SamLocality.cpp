@@ -1,0 +1,370 @@
+#include "magic/SamLocality.h"
+
+#include "check/CircularStats.h"
+#include "series/SafeText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace magic {
+namespace {
+
+constexpr std::string_view kEnd = "\r\n";  // as the magnetometer's software writes its files
+constexpr std::string_view kFormatWords[] = {"CIT", "2G", "APP", "JRA"};
+
+// One decimal, "-0.0" as "0.0".
+std::string OneDecimal(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string out = text;
+    return out == "-0.0" ? "0.0" : out;
+}
+
+// An azimuth in [0, 360) with one decimal: 359.96 is "0.0".
+std::string AzimuthDecimal(double degrees) {
+    const std::string text = OneDecimal(series::NormalizeDegrees(degrees));
+    return text == "360.0" ? "0.0" : text;
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string LeftAligned(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+// Characters of UTF-8 text.
+std::size_t Characters(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A line's text: line breaks, tabs and other controls as blanks.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        c = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    }
+    return line;
+}
+
+// Where the text after its first n lines begins (LF, CRLF and CR end a
+// line); npos when it has fewer line ends.
+std::size_t AfterLines(std::string_view text, int n) {
+    std::size_t i = 0;
+    for (int ended = 0; ended < n; ++ended) {
+        const std::size_t end = text.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) {
+            return std::string_view::npos;
+        }
+        i = end + 1;
+        if (text[end] == '\r' && i < text.size() && text[i] == '\n') {
+            ++i;
+        }
+    }
+    return i;
+}
+
+std::vector<std::string_view> LinesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        lines.push_back(text.substr(0, end));
+        const std::size_t next = AfterLines(text, 1);
+        if (next == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(next);
+    }
+    return lines;
+}
+
+std::string_view FirstWord(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t end = line.find_first_of(" \t", start);
+    return line.substr(start, end == std::string_view::npos ? end : end - start);
+}
+
+std::optional<double> Number(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+class LocalityBuilder {
+public:
+    LocalityBuilder(const std::vector<std::pair<std::string, std::string>>& descriptions, SamLocalities& out)
+        : descriptions_(descriptions), out_(out) {}
+
+    void Add(const SampleOrientation& o) {
+        const auto error = [&](const std::string& text) { out_.errors.push_back({o.file, o.line, text}); };
+        if (!o.azimuth || !o.dip) {
+            out_.leftOut.push_back({o.file, o.line,
+                                    "sample " + series::QuotedShown(o.sample) + ": " +
+                                        (o.azimuth ? "no dip" : "nothing orients it") + ": left out of the locality"});
+            return;
+        }
+        if (o.beddingUncorrected) {
+            out_.leftOut.push_back({o.file, o.line,
+                                    "sample " + series::QuotedShown(o.sample) +
+                                        ": its bedding's dip direction has no declination to correct it: left out "
+                                        "of the locality"});
+            return;
+        }
+        SamLocality& locality = LocalityOf(o, error);
+        SamSample s;
+        s.file = o.sample;
+        s.id = o.sample.size() > o.site.size() && o.sample.starts_with(o.site) ? o.sample.substr(o.site.size()) : o.sample;
+        s.comment = OneLine(o.orientedBy + (o.remark.empty() ? "" : "; " + o.remark));
+        s.level = o.height.value_or(0.0);
+        s.coreStrike = series::NormalizeDegrees(*o.azimuth + 90.0);
+        s.coreDip = 0.0 - *o.dip;
+        if (o.bedDipDirection && o.bedDip) {
+            s.bedStrike = series::NormalizeDegrees(*o.bedDipDirection - 90.0);
+            s.bedDip = *o.bedDip;
+        }
+        s.volume = o.volume.value_or(1.0);
+        s.runs = o.runs;
+        s.input = o.file;
+        s.line = o.line;
+
+        const std::string named = "sample " + series::QuotedShown(o.sample) + ": ";
+        std::string why;
+        if (!IsPlainFileName(s.file, why)) {
+            error(named + "no plain file name (" + why + ")");
+        } else if (s.file == locality.site + ".sam") {
+            error(named + "the name of the locality's .sam file");
+        }
+        if (s.id.find_first_of(" \t") != std::string::npos) {
+            error(named + "a sample id with a blank");
+        } else if (Characters(s.id) > kSampleIdWidth) {
+            error(named + "the sample id " + series::QuotedShown(s.id) + " is longer than " +
+                  std::to_string(kSampleIdWidth) + " characters");
+        }
+        if (Characters(s.comment) > kCommentWidth) {
+            error(named + "its comment is longer than " + std::to_string(kCommentWidth) + " characters");
+        }
+        const std::pair<const char*, std::string> fields[] = {
+            {"core strike", AzimuthDecimal(s.coreStrike)}, {"core dip", OneDecimal(s.coreDip)},
+            {"bedding strike", AzimuthDecimal(s.bedStrike)}, {"bedding dip", OneDecimal(s.bedDip)},
+            {"volume or mass", OneDecimal(s.volume)},
+        };
+        for (const auto& [what, text] : fields) {
+            if (text.size() > 5) {
+                error(named + "its " + what + " " + text + " does not fit 5 characters");
+            }
+        }
+        if (OneDecimal(s.level).size() > 6) {
+            error(named + "its stratigraphic level " + OneDecimal(s.level) + " does not fit 6 characters");
+        }
+        if (!files_[locality.site].insert(s.file).second) {
+            error(named + "named twice in the locality " + series::QuotedShown(locality.site));
+        }
+        if (o.latitude && o.longitude) {
+            latitudes_[locality.site].push_back(*o.latitude);
+            longitudes_[locality.site].push_back(*o.longitude);
+        }
+        locality.samples.push_back(std::move(s));
+    }
+
+    void Finish() {
+        for (SamLocality& l : out_.localities) {
+            const std::vector<double>& lats = latitudes_[l.site];
+            const auto error = [&](const std::string& text) { out_.errors.push_back({l.input, l.line, text}); };
+            if (lats.empty()) {
+                error("site " + series::QuotedShown(l.site) + ": no sample has a place for the .sam file");
+                continue;
+            }
+            double sum = 0;
+            for (const double lat : lats) {
+                sum += lat;
+            }
+            l.latitude = sum / static_cast<double>(lats.size());
+            l.longitude = series::SummarizeAngles(longitudes_[l.site]).mean;
+            if (OneDecimal(l.latitude).size() > 5 || AzimuthDecimal(l.longitude).size() > 5) {
+                error("site " + series::QuotedShown(l.site) + ": its place does not fit the .sam file's 5 characters");
+            }
+        }
+    }
+
+private:
+    template <typename Error>
+    SamLocality& LocalityOf(const SampleOrientation& o, Error error) {
+        const auto at = index_.find(o.site);
+        if (at != index_.end()) {
+            return out_.localities[at->second];
+        }
+        index_[o.site] = out_.localities.size();
+        SamLocality locality;
+        locality.site = o.site;
+        locality.comment = o.site;
+        for (const auto& [site, description] : descriptions_) {
+            if (site == o.site && !description.empty()) {
+                locality.comment = OneLine(description);
+                break;
+            }
+        }
+        locality.input = o.file;
+        locality.line = o.line;
+        const std::string named = "site " + series::QuotedShown(o.site) + ": ";
+        std::string why;
+        if (!IsPlainFileName(o.site, why)) {
+            error(named + "no plain folder name (" + why + ")");
+        }
+        if (o.site.find_first_of(" \t") != std::string::npos) {
+            error(named + "a locality id with a blank");
+        } else if (Characters(o.site) > kLocalityIdWidth) {
+            error(named + "the locality id is longer than " + std::to_string(kLocalityIdWidth) +
+                  " characters, the width of its field in the sample files");
+        }
+        out_.localities.push_back(std::move(locality));
+        return out_.localities.back();
+    }
+
+    const std::vector<std::pair<std::string, std::string>>& descriptions_;
+    SamLocalities& out_;
+    std::map<std::string, std::size_t> index_;
+    std::map<std::string, std::set<std::string>> files_;
+    std::map<std::string, std::vector<double>> latitudes_, longitudes_;
+};
+
+}  // namespace
+
+bool IsPlainFileName(std::string_view name, std::string& why) {
+    if (name.empty()) {
+        why = "empty";
+    } else if (name == "." || name == "..") {
+        why = "\".\" and \"..\" name folders";
+    } else if (name.size() > 255) {
+        why = "longer than 255 bytes";
+    } else if (name.front() == '-') {
+        why = "a leading \"-\" reads as an option";
+    } else if (name.find('/') != std::string_view::npos) {
+        why = "it holds \"/\"";
+    } else if (std::any_of(name.begin(), name.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+        why = "it holds a control character";
+    } else {
+        return true;
+    }
+    return false;
+}
+
+SamLocalities BuildLocalities(std::span<const SampleOrientation> samples,
+                              const std::vector<std::pair<std::string, std::string>>& siteDescriptions) {
+    SamLocalities out;
+    LocalityBuilder builder(siteDescriptions, out);
+    for (const SampleOrientation& o : samples) {
+        builder.Add(o);
+    }
+    builder.Finish();
+    return out;
+}
+
+std::string SamFileText(const SamLocality& locality, std::string_view before) {
+    std::vector<std::string_view> lines = LinesOf(before);
+    std::string text;
+    std::size_t first = 0;  // of the old file's comment line
+    if (!lines.empty()) {
+        const std::string_view word = FirstWord(lines.front());
+        if (lines.front().find_first_not_of(" \t") == lines.front().find(word) &&
+            std::find(std::begin(kFormatWords), std::end(kFormatWords), word) != std::end(kFormatWords) &&
+            word.size() + lines.front().find(word) == lines.front().find_last_not_of(" \t") + 1) {
+            text += std::string(word) + std::string(kEnd);
+            first = 1;
+        }
+    }
+    text += OneLine(locality.comment) + std::string(kEnd);
+    text += " " + RightAligned(OneDecimal(locality.latitude), 5) + " " + RightAligned(AzimuthDecimal(locality.longitude), 5) +
+            " " + RightAligned(OneDecimal(locality.declination), 5) + std::string(kEnd);
+    std::set<std::string, std::less<>> ours;
+    for (const SamSample& s : locality.samples) {
+        text += s.file + std::string(kEnd);
+        ours.insert(s.file);
+    }
+    // Samples listed before and not written now stay listed: their files are there still.
+    for (std::size_t i = first + 2; i < lines.size(); ++i) {
+        const std::string_view name = FirstWord(lines[i]);
+        if (!name.empty() && !ours.contains(name)) {
+            text += std::string(lines[i]) + std::string(kEnd);
+            ours.insert(std::string(name));
+        }
+    }
+    return text;
+}
+
+std::string SampleFileText(const SamLocality& locality, const SamSample& sample,
+                           const std::optional<std::string>& before) {
+    std::string text = LeftAligned(locality.site, kLocalityIdWidth) + LeftAligned(sample.id, kSampleIdWidth) +
+                       sample.comment + std::string(kEnd);
+    text += " " + RightAligned(OneDecimal(sample.level), 6);
+    for (const std::string& value :
+         {AzimuthDecimal(sample.coreStrike), OneDecimal(sample.coreDip), AzimuthDecimal(sample.bedStrike),
+          OneDecimal(sample.bedDip), OneDecimal(sample.volume)}) {
+        text += " " + RightAligned(value, 5);
+    }
+    text += kEnd;
+    if (before) {
+        const std::size_t measurements = AfterLines(*before, 2);
+        if (measurements != std::string::npos) {
+            text.append(*before, measurements);
+        }
+    } else {
+        for (const std::string& run : sample.runs) {
+            text += OneLine(run) + std::string(kEnd);
+        }
+    }
+    return text;
+}
+
+std::optional<SampleHeaderValues> ReadSampleHeader(std::string_view text) {
+    const std::vector<std::string_view> lines = LinesOf(text);
+    if (lines.size() < 2) {
+        return std::nullopt;
+    }
+    SampleHeaderValues v;
+    const std::string_view one = lines[0];
+    v.localityId = std::string(one.substr(0, kLocalityIdWidth));
+    v.sampleId = one.size() > kLocalityIdWidth ? std::string(one.substr(kLocalityIdWidth, kSampleIdWidth)) : "";
+    v.comment = one.size() > kLocalityIdWidth + kSampleIdWidth ? std::string(one.substr(kLocalityIdWidth + kSampleIdWidth)) : "";
+    for (std::string* s : {&v.localityId, &v.sampleId}) {
+        while (!s->empty() && s->back() == ' ') {
+            s->pop_back();
+        }
+    }
+    // The readers split line 2 at blanks: the level, then the last five numbers.
+    std::vector<double> numbers;
+    std::string_view two = lines[1];
+    while (!FirstWord(two).empty()) {
+        const std::string_view word = FirstWord(two);
+        const auto value = Number(word);
+        if (!value) {
+            return std::nullopt;
+        }
+        numbers.push_back(*value);
+        two.remove_prefix(two.find(word) + word.size());
+    }
+    if (numbers.size() != 6) {
+        return std::nullopt;
+    }
+    v.level = numbers[0];
+    v.coreStrike = numbers[1];
+    v.coreDip = numbers[2];
+    v.bedStrike = numbers[3];
+    v.bedDip = numbers[4];
+    v.volume = numbers[5];
+    return v;
+}
+
+}  // namespace magic

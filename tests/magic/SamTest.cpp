@@ -1,0 +1,435 @@
+// Localities for the magnetometer's software: lab site sheets read as the
+// lab tool's template has them, each sample's core plate from the same
+// orientation as its MagIC rows, measurements kept byte for byte, names
+// and values that do not fit refused before anything is written, and the
+// sites whose compasses disagree with the model named with a likely cause.
+
+#include "../series/SeriesTestSupport.h"
+
+#include "check/SiteDisagreement.h"
+#include "convert/Reading.h"
+#include "magic/MagicTables.h"
+#include "magic/NotebookReduction.h"
+#include "magic/SamLocality.h"
+#include "magic/SiteSheet.h"
+#include "series/RunErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using testing_support::RunSeriesOn;
+using testing_support::Slurp;
+
+constexpr double kRad = 0.017453292519943295;
+
+// The Sun's azimuth (degrees from north through east) by the NOAA solar
+// calculator's series, written here apart from the program's own routines:
+// utcHours of the civil date, longitude east, latitude north.
+double IndependentAzimuth(int year, int month, int day, double utcHours, double latitude, double longitude) {
+    const int a = (14 - month) / 12;
+    const int y = year + 4800 - a;
+    const int m = month + 12 * a - 3;
+    const double jdn = day + (153 * m + 2) / 5 + 365.0 * y + y / 4 - y / 100 + y / 400 - 32045;
+    const double jd = jdn - 0.5 + utcHours / 24.0;
+    const double t = (jd - 2451545.0) / 36525.0;
+    const double l0 = std::fmod(280.46646 + t * (36000.76983 + t * 0.0003032), 360.0);
+    const double m0 = 357.52911 + t * (35999.05029 - 0.0001537 * t);
+    const double e = 0.016708634 - t * (0.000042037 + 0.0000001267 * t);
+    const double c = std::sin(m0 * kRad) * (1.914602 - t * (0.004817 + 0.000014 * t)) +
+                     std::sin(2 * m0 * kRad) * (0.019993 - 0.000101 * t) + std::sin(3 * m0 * kRad) * 0.000289;
+    const double omega = 125.04 - 1934.136 * t;
+    const double lambda = l0 + c - 0.00569 - 0.00478 * std::sin(omega * kRad);
+    const double eps0 = 23.0 + (26.0 + (21.448 - t * (46.815 + t * (0.00059 - t * 0.001813))) / 60.0) / 60.0;
+    const double eps = eps0 + 0.00256 * std::cos(omega * kRad);
+    const double decl = std::asin(std::sin(eps * kRad) * std::sin(lambda * kRad)) / kRad;
+    const double v = std::pow(std::tan(eps / 2 * kRad), 2);
+    const double eqTime = 4 / kRad *
+                          (v * std::sin(2 * l0 * kRad) - 2 * e * std::sin(m0 * kRad) +
+                           4 * e * v * std::sin(m0 * kRad) * std::cos(2 * l0 * kRad) -
+                           0.5 * v * v * std::sin(4 * l0 * kRad) - 1.25 * e * e * std::sin(2 * m0 * kRad));
+    const double trueSolarMinutes = utcHours * 60 + eqTime + 4 * longitude;
+    double hourAngle = trueSolarMinutes / 4 - 180;
+    hourAngle += hourAngle < -180 ? 360 : 0;
+    const double zenith = std::acos(std::sin(latitude * kRad) * std::sin(decl * kRad) +
+                                    std::cos(latitude * kRad) * std::cos(decl * kRad) * std::cos(hourAngle * kRad));
+    const double fromSouth = std::acos(std::clamp(
+        (std::sin(latitude * kRad) * std::cos(zenith) - std::sin(decl * kRad)) / (std::cos(latitude * kRad) * std::sin(zenith)),
+        -1.0, 1.0)) / kRad;
+    return hourAngle > 0 ? std::fmod(fromSouth + 180, 360) : std::fmod(540 - fromSouth, 360);
+}
+
+// A site sheet as the lab tool's template saves it: rows of the site, then
+// the sample columns (with its calculated columns, which are outputs).
+std::string Sheet(const std::string& site, double latitude, double longitude, const std::string& rows) {
+    return ",site_info,,,,\nsite_id," + site + ",,,\nsite_name,Teel basalt; flow 2,,,\nsite_lat," +
+           std::to_string(latitude) + ",(ºN),,\nsite_long," + std::to_string(longitude) +
+           ",(ºE),,\nsite_elevation,,(meters),,\n"
+           "sample_name,comment,strat_level,magnetic_core_strike,core_dip,bedding_strike,bedding_dip,"
+           "correct_bedding_using_local_dec,shadow_angle,GMT_offset,year,month,days,hours,minutes,mass,runs,"
+           "sun_core_strike,calculated_IGRF,IGRF_local_dec,calculated_mag_dec,core_strike,corrected_bedding_strike\n" +
+           rows;
+}
+
+TEST(SiteSheet, ReadAsTheLabToolsTemplateHasIt) {
+    const std::string text = Sheet("GW3-", -31.974709, 18.740605,
+                                   "1,top of flow,0,173,37,,,no,374,2,2025,5,31,15,52,1,,999,9,9,9,9,9\n"
+                                   "2,,0.12,120,19,40,12,,321,5.5,2025,5,31,15,57,,NRM    1.0;TT 100 2.0;,,,,,,\n"
+                                   "3,,x,120,19,40,,maybe,,2,2025,2,30,25,0,0,,,,,,,\n");
+    ASSERT_TRUE(magic::LooksLikeSiteSheet(text));
+    const magic::Notebook n = magic::ReadSiteSheet(text, "GW3-.csv");
+    ASSERT_EQ(n.rows.size(), 3u);
+    const magic::NotebookRow& one = n.rows[0];
+    EXPECT_EQ(one.line, 8);
+    EXPECT_EQ(one.sample, "GW3-1");  // site_id + sample_name, as the tool names its files
+    EXPECT_EQ(one.siteName, "GW3-");
+    EXPECT_EQ(one.siteDescription, "Teel basalt; flow 2");
+    EXPECT_DOUBLE_EQ(*one.latitude, -31.974709);
+    EXPECT_DOUBLE_EQ(*one.magAzimuth, 83.0);    // the core strike less 90
+    EXPECT_DOUBLE_EQ(*one.shadowAngle, 284.0);  // 374 - 90, of the notebook's dial
+    EXPECT_DOUBLE_EQ(*one.hoursToGmt, -2.0);    // GMT = clock - GMT_offset
+    EXPECT_DOUBLE_EQ(*one.bedDipDirection, 180.0);  // blank bedding: strike 90, dip 0
+    EXPECT_TRUE(one.bedDirectionTrue);
+    EXPECT_EQ(one.remark, "top of flow");
+    EXPECT_TRUE(one.problems.empty());
+    const magic::NotebookRow& two = n.rows[1];
+    EXPECT_DOUBLE_EQ(*two.hoursToGmt, -5.5);  // a half-hour zone read exactly
+    EXPECT_DOUBLE_EQ(*two.bedDipDirection, 130.0);
+    EXPECT_FALSE(two.bedDirectionTrue);  // corrected by default
+    EXPECT_FALSE(two.volume);
+    EXPECT_EQ(two.runs, (std::vector<std::string>{"NRM    1.0", "TT 100 2.0"}));
+    EXPECT_EQ(n.rows[2].problems.size(), 6u);  // strat_level, bedding, yes/no, date, time, mass
+
+    EXPECT_FALSE(magic::LooksLikeSiteSheet("tab\tBodega Head\nsample_name\tmag_azimuth\n"));
+    EXPECT_FALSE(magic::LooksLikeSiteSheet("date,time,shadow_angle\n"));
+    EXPECT_THROW(magic::ReadSiteSheet(",site_info\nsite_id,A\nsample_name,core_dip\n1,2\n", "x.csv"),
+                 series::UsageError);  // no place
+}
+
+// The lab tool's faults, for a Sun on the pole side of the east-west line:
+// late afternoon at 20 S in December, the Sun south of west.
+TEST(SiteSheet, TheLateAfternoonSunAt20SouthIsRight) {
+    struct Case {
+        int hours, minutes;
+        double shadow;
+    };
+    for (const Case c : {Case{16, 30, 40.0}, Case{17, 45, 300.5}, Case{18, 10, 190.0}}) {
+        const std::string row = "1,,0,,30,,,,"+ std::to_string(c.shadow) + ",8,2024,12,10," + std::to_string(c.hours) +
+                                "," + std::to_string(c.minutes) + ",,,,,,,,\n";
+        const magic::Notebook n = magic::ReadSiteSheet(Sheet("PIL", -20.0, 118.8, row), "PIL.csv");
+        magic::TableBuilder builder;
+        magic::OrientationSettings settings;
+        settings.offsetSource = series::OffsetSource::HoursToGmt;
+        builder.Add(n, "PIL.csv", settings);
+        ASSERT_EQ(builder.Orientations().size(), 1u);
+        const magic::SampleOrientation& o = builder.Orientations().front();
+        ASSERT_TRUE(o.azimuth);
+        const double sun = IndependentAzimuth(2024, 12, 10, c.hours + c.minutes / 60.0 - 8.0, -20.0, 118.8);
+        SCOPED_TRACE(sun);
+        EXPECT_GT(sun, 180.0);  // south of west
+        EXPECT_LT(sun, 270.0);
+        const double coreStrike = o.azimuth.value() + 90.0;
+        EXPECT_NEAR(std::remainder(coreStrike - (sun + 180.0 + c.shadow), 360.0), 0.0, 0.05);
+        EXPECT_EQ(o.orientedBy, "sun compass");
+    }
+}
+
+magic::SamLocality Locality() {
+    magic::SamLocality l;
+    l.site = "SR01";
+    l.comment = "Snake River, flow 1";
+    l.latitude = 43.52;
+    l.longitude = 243.81;
+    magic::SamSample s;
+    s.file = "SR01a";
+    s.id = "a";
+    s.comment = "sun compass";
+    s.level = 12.25;
+    s.coreStrike = 359.97;
+    s.coreDip = -0.04;
+    s.bedStrike = 45;
+    s.bedDip = 12;
+    s.volume = 10.8;
+    s.runs = {"NRM    188.9 -06.6"};
+    l.samples.push_back(s);
+    return l;
+}
+
+TEST(SamFiles, FixedColumnsAndCrlfAsTheSoftwareReadsThem) {
+    const magic::SamLocality l = Locality();
+    EXPECT_EQ(magic::SamFileText(l), "Snake River, flow 1\r\n  43.5 243.8   0.0\r\nSR01a\r\n");
+    EXPECT_EQ(magic::SampleFileText(l, l.samples[0], std::nullopt),
+              "SR01a        sun compass\r\n"
+              "   12.2   0.0   0.0  45.0  12.0  10.8\r\n"
+              "NRM    188.9 -06.6\r\n");  // a new file starts with the sheet's runs
+    const auto back = magic::ReadSampleHeader(magic::SampleFileText(l, l.samples[0], std::nullopt));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->localityId, "SR01");
+    EXPECT_EQ(back->sampleId, "a");
+    EXPECT_EQ(back->comment, "sun compass");
+    EXPECT_DOUBLE_EQ(back->volume, 10.8);
+}
+
+// Lines 1 and 2 are replaced; every byte after them stays, whatever its line ends.
+TEST(SamFiles, MeasurementsAreKeptByteForByte) {
+    const magic::SamLocality l = Locality();
+    const std::string header = magic::SampleFileText(l, l.samples[0], std::string());
+    for (const std::string measurements :
+         {std::string("NRM    188.9 -06.6 3.94E-04 hargrave 2014-11-19 15:17:12 \nTT 100 182.8\n\n"),
+          std::string("NRM    1\r\nAF 5   2\r\n"), std::string("NRM 1\rAF 2"), std::string("\xFF\x00z", 3),
+          std::string()}) {
+        for (const std::string old : {"OLD1 x   comment\r\n   1.0 2.0 3.0 4.0 5.0 6.0\r\n", "old\nold\n", "old\rold\r"}) {
+            const std::string text = magic::SampleFileText(l, l.samples[0], old + measurements);
+            EXPECT_EQ(text, header + measurements);
+        }
+    }
+    // A file of fewer than two lines has no measurements to keep.
+    EXPECT_EQ(magic::SampleFileText(l, l.samples[0], std::string("one line")), header);
+}
+
+TEST(SamFiles, SamplesListedBeforeStayListed) {
+    const magic::SamLocality l = Locality();
+    EXPECT_EQ(magic::SamFileText(l, "CIT\r\nold comment\r\n 40.0 240.0   0.0\r\nSR01b\r\nSR01a\r\n"),
+              "CIT\r\nSnake River, flow 1\r\n  43.5 243.8   0.0\r\nSR01a\r\nSR01b\r\n");
+}
+
+magic::SampleOrientation Oriented(const std::string& sample, const std::string& site) {
+    magic::SampleOrientation o;
+    o.file = "f.txt";
+    o.line = 3;
+    o.sample = sample;
+    o.site = site;
+    o.latitude = 10;
+    o.longitude = 20;
+    o.azimuth = 100;
+    o.dip = -30;
+    o.orientedBy = "sun compass";
+    return o;
+}
+
+TEST(SamFiles, WhatDoesNotFitIsAnErrorNamingTheSampleAndTheLimit) {
+    struct Case {
+        std::string site, sample;
+        double volume;
+        const char* said;  // in the one error
+    };
+    const Case cases[] = {
+        {"ABCDE", "ABCDE1", 1.0, "the locality id is longer than 4 characters"},
+        {"AB", "AB123456789X", 1.0, "the sample id \"123456789X\" is longer than 9 characters"},
+        {"AB", "AB1", 123456.0, "its volume or mass 123456.0 does not fit 5 characters"},
+        {"..", "..1", 1.0, "no plain folder name"},
+        {"A/B", "A/B1", 1.0, "no plain folder name (it holds \"/\")"},
+        {"-AB", "-AB1", 1.0, "a leading \"-\" reads as an option"},
+        {"AB", "AB\x01", 1.0, "it holds a control character"},
+        {"AB", "AB.sam", 1.0, "the name of the locality's .sam file"},
+        {"A B", "A B1", 1.0, "a locality id with a blank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        magic::SampleOrientation o = Oriented(c.sample, c.site);
+        o.volume = c.volume;
+        const magic::SamLocalities l = magic::BuildLocalities(std::vector{o}, {});
+        ASSERT_FALSE(l.errors.empty());
+        bool found = false;
+        for (const magic::SamMessage& m : l.errors) {
+            found = found || m.text.find(c.said) != std::string::npos;
+        }
+        EXPECT_TRUE(found) << l.errors.front().text;
+    }
+    // Nothing orients it: left out and named, no error.
+    magic::SampleOrientation none = Oriented("AB2", "AB");
+    none.azimuth.reset();
+    const magic::SamLocalities l = magic::BuildLocalities(std::vector{Oriented("AB1", "AB"), none}, {});
+    EXPECT_TRUE(l.errors.empty());
+    ASSERT_EQ(l.leftOut.size(), 1u);
+    EXPECT_NE(l.leftOut[0].text.find("\"AB2\": nothing orients it"), std::string::npos);
+    ASSERT_EQ(l.localities.size(), 1u);
+    EXPECT_EQ(l.localities[0].samples.size(), 1u);
+}
+
+class SamRun : public testing_support::ScratchFolderTest {};
+
+// A notebook and a sheet in one run: PmagPy's reader, azimuth = strike +
+// declination - 90 and dip = -core dip, gives back each sample's MagIC
+// azimuth and dip of the row that orients it.
+TEST_F(SamRun, TheReadersArithmeticGivesBackTheMagicArrow) {
+    const std::string notebook =
+        "tab\tBodega Head\nsample_name\tdate\tlat\tlong\tmag_azimuth\tfield_dip\tshadow_angle\thhmm\t"
+        "bedding_dip_direction\tbedding_dip\n"
+        "bh1a\t6/21/01\t38.30\t-123.07\t198\t62\t305\t9:10\t130\t8\n"
+        "bh1b\t\t\t\t32\t71\t139.5\t9:16\t\t\n"
+        "bh1c\t\t\t\t103\t55\t\t\t\t\n";  // magnetic only
+    {
+        std::ofstream(Path("bodega.txt")) << notebook;
+    }
+    series::RunOptions options;
+    options.inputs = {Path("bodega.txt")};
+    options.magic = Path("magic");
+    options.sam = Path("sam");
+    options.quantities.utcOffset = "-7";
+    const auto run = RunSeriesOn("", options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const magic::ParsedTable samples = magic::ParseTable(Slurp(Path("magic/samples.txt")));
+    const std::string sam = Slurp(Path("sam/bh1/bh1.sam"));
+    EXPECT_EQ(sam, "bh1\r\n  38.3 236.9   0.0\r\nbh1a\r\nbh1b\r\nbh1c\r\n");  // no site description: its name
+    for (const char* sample : {"bh1a", "bh1b", "bh1c"}) {
+        SCOPED_TRACE(sample);
+        const auto header = magic::ReadSampleHeader(Slurp(Path(std::string("sam/bh1/") + sample)));
+        ASSERT_TRUE(header);
+        const std::string code = std::string(sample) == "bh1c" ? "SO-CMD-NORTH" : "SO-SUN";
+        for (std::size_t i = 0; i < samples.records.size(); ++i) {
+            if (samples.Value(i, "sample") == sample && samples.Value(i, "method_codes").ends_with(code)) {
+                const double azimuth = std::stod(samples.Value(i, "azimuth"));
+                EXPECT_NEAR(std::remainder(header->coreStrike + 0.0 - 90.0 - azimuth, 360.0), 0.0, 0.051);
+                EXPECT_NEAR(-header->coreDip, std::stod(samples.Value(i, "dip")), 0.051);
+            }
+        }
+    }
+    EXPECT_NE(Slurp(Path("sam/bh1/bh1c")).find("magnetic compass, IGRF-14 declination"), std::string::npos);
+}
+
+TEST_F(SamRun, AnExistingFolderKeepsItsMeasurementsAndOtherFiles) {
+    const std::string sheet = Sheet("GW3-", -31.974709, 18.740605,
+                                    "1,,0,173,37,,,no,374,2,2025,5,31,15,52,1,NRM 9;,,,,,,\n"
+                                    "2,,0,120,19,,,no,321,2,2025,5,31,15,57,1,NRM 8;,,,,,,\n");
+    std::filesystem::create_directories(Path("sam/GW3-"));
+    const std::string measured = "GW3-1        old\r\n    0.0 100.0  37.0  90.0   0.0   1.0\r\nNRM    136.6  20.0\r\n";
+    {
+        std::ofstream(Path("sam/GW3-/GW3-1"), std::ios::binary) << measured;
+        std::ofstream(Path("sam/GW3-/GW3-1.rmg")) << "kept";
+    }
+    series::RunOptions options;
+    options.sam = Path("sam");
+    auto run = RunSeriesOn(sheet, options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp(Path("sam/GW3-/GW3-1")),
+              "GW3-1        sun compass\r\n    0.0 147.7  37.0  90.0   0.0   1.0\r\nNRM    136.6  20.0\r\n");
+    EXPECT_TRUE(Slurp(Path("sam/GW3-/GW3-2")).ends_with("   1.0\r\nNRM 8\r\n"));  // a new file: the sheet's runs
+    EXPECT_EQ(Slurp(Path("sam/GW3-/GW3-1.rmg")), "kept");
+
+    // A name that does not fit: every file as it was, no folder made.
+    const std::string before = Slurp(Path("sam/GW3-/GW3-1"));
+    run = RunSeriesOn(sheet + "1234567890,,0,173,37,,,no,374,2,2025,5,31,15,52,1,,,,,,,\n", options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("is longer than 9 characters"), std::string::npos) << run.err;
+    EXPECT_EQ(Slurp(Path("sam/GW3-/GW3-1")), before);
+
+    // A site folder that is a link out of DIR is refused before anything is written.
+    std::filesystem::create_directories(Path("elsewhere"));
+    std::filesystem::remove_all(Path("sam/GW3-"));
+    std::filesystem::create_directory_symlink(Path("elsewhere"), Path("sam/GW3-"));
+    run = RunSeriesOn(sheet, options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("a symbolic link: nothing is written outside the --sam folder"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(Path("elsewhere")));
+}
+
+// A site of a notebook whose sun readings were reduced with a slip: its
+// compasses disagree with the model, and the slip is named.
+class SiteCause : public testing::Test {
+protected:
+    // Eight samples at 45 N 10 E on 2020-07-15 from 07:00 local (UTC+2),
+    // half an hour apart (or four minutes, cores of one direction, where a
+    // reversed dial turns them alike), the magnetic azimuths the true ones
+    // less the model's declination.
+    static magic::Notebook Site(double writtenHoursToGmt, bool dialReversed, double compassOff = 0.0,
+                                double writtenLongitude = 10.0) {
+        magic::Notebook n;
+        n.offsetColumn = magic::OffsetColumn::HoursToGmt;
+        series::ModelDeclinations model;
+        for (int i = 0; i < 8; ++i) {
+            magic::NotebookRow row;
+            row.line = 3 + i;
+            row.sample = "s1" + std::string(1, static_cast<char>('a' + i));
+            row.siteName = "s1";
+            row.latitude = 45.0;
+            row.longitude = writtenLongitude;
+            row.date = series::CalendarDate{2020, 7, 15};
+            row.clock = dialReversed ? convert::ClockTime{7, 4 * i, 0} : convert::ClockTime{7 + i / 2, (i % 2) * 30, 0};
+            row.fieldDip = 40;
+            const double arrow = dialReversed ? 20.0 + 2.0 * i : 20.0 + 37.0 * i;
+            convert::ReadingValues v;
+            v.longitude = 10.0;
+            v.latitude = 45.0;
+            v.year = 2020;
+            v.month = 7;
+            v.day = 15;
+            v.clock = *row.clock;
+            v.hoursToGmt = -2.0;
+            v.shadowAngle = 90.0;  // the window's Y is then the Sun's azimuth
+            double altitude = 0;
+            const convert::ReadingSolution sun = convert::SolveReading(v, altitude);
+            double shadow = series::NormalizeDegrees(arrow - sun.yAngle - 180.0);
+            row.shadowAngle = dialReversed ? series::NormalizeDegrees(-shadow) : shadow;
+            row.hasShadowAngle = true;
+            row.magAzimuth =
+                series::NormalizeDegrees(arrow - *model.At(45.0, 10.0, sun.julianDate) + 0.2 * (i % 3) - compassOff);
+            row.hoursToGmt = writtenHoursToGmt;
+            n.rows.push_back(row);
+        }
+        return n;
+    }
+
+    static std::optional<series::SiteDisagreement> Diagnose(const magic::Notebook& n, std::string& text) {
+        magic::TableBuilder builder;
+        magic::OrientationSettings settings;
+        const magic::NotebookResult result = builder.Add(n, "site.txt", settings);
+        EXPECT_EQ(result.sites.size(), 1u);
+        const auto d = series::DiagnoseSite(result.sites.front(), series::OffsetSource::HoursToGmt, {270.0});
+        if (d) {
+            text = series::SiteDisagreementText(result.sites.front(), *d);
+        }
+        return d;
+    }
+};
+
+TEST_F(SiteCause, ARightClockAndAnUndisturbedSiteSayNothing) {
+    std::string text;
+    EXPECT_FALSE(Diagnose(Site(-2.0, false), text)) << text;
+}
+
+TEST_F(SiteCause, TheClocksOffsetAnHourOffIsNamed) {
+    std::string text;
+    const auto d = Diagnose(Site(-1.0, false), text);
+    ASSERT_TRUE(d);
+    EXPECT_GT(d->degrees, 5.0);
+    EXPECT_EQ(d->cause, "hours_to_gmt -2 instead of -1") << text << d->rivals.size();
+    EXPECT_NE(text.find("site \"s1\": the sun and magnetic compasses disagree with the model by "), std::string::npos);
+}
+
+TEST_F(SiteCause, TheSignOfTheOffsetIsNamed) {
+    std::string text;
+    const auto d = Diagnose(Site(2.0, false), text);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->cause, "hours_to_gmt -2 instead of 2") << text;
+}
+
+TEST_F(SiteCause, ALongitudesSignIsNamed) {
+    std::string text;
+    const auto d = Diagnose(Site(-2.0, false, 0.0, -10.0), text);
+    ASSERT_TRUE(d) << text;
+    EXPECT_EQ(d->cause, "longitude 10 instead of 350") << text;
+}
+
+TEST_F(SiteCause, ALocalDisturbanceIsNoSlip) {
+    std::string text;
+    const auto d = Diagnose(Site(-2.0, false, 8.0), text);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->cause.empty());
+    EXPECT_NE(text.find("the cause cannot be told from its readings (a local magnetic disturbance"), std::string::npos)
+        << text;
+}
+
+TEST_F(SiteCause, ADialReadTheOtherWayRoundIsNamed) {
+    std::string text;
+    const auto d = Diagnose(Site(-2.0, true), text);
+    ASSERT_TRUE(d) << text;
+    EXPECT_EQ(d->cause, "the shadow dial read the other way round") << text;
+}
+
+}  // namespace
