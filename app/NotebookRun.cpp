@@ -275,10 +275,18 @@ void OrientAll(const std::vector<NotebookInput>& inputs, const magic::Orientatio
                                  RejectionNote(report.points[i].distance, ".", true).c_str());
                 }
             }
-            if (const auto disagreement = DiagnoseSite(report, settings.offsetSource, dial)) {
+            // A sheet's GMT_offset is an offset from UTC, and named as the sheet names it.
+            if (auto disagreement = DiagnoseSite(report, input.sheet ? OffsetSource::UtcOffset : settings.offsetSource,
+                                                 dial)) {
+                std::string text = SiteDisagreementText(report, *disagreement);
+                if (input.sheet) {
+                    for (std::size_t at = text.find("utc_offset "); at != std::string::npos;
+                         at = text.find("utc_offset ", at)) {
+                        text.replace(at, 10, "GMT_offset");
+                    }
+                }
                 std::fprintf(streams.err, "%s:%lld: %s\n", report.file.c_str(),
-                             static_cast<long long>(report.firstLine),
-                             SiteDisagreementText(report, *disagreement).c_str());
+                             static_cast<long long>(report.firstLine), text.c_str());
             }
             if (options.showSummary && !report.points.empty()) {
                 std::fputs(HumanSummary(report, ".").c_str(), streams.err);

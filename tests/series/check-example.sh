@@ -2,7 +2,7 @@
 # Runs the README's umbrant-series example, the checked series of
 # docs/series.md and the notebook of docs/magic.md, and compares what they
 # write with the files beside them in docs/examples.
-#   check-example.sh PROGRAM EXAMPLES_DIR
+#   check-example.sh PROGRAM EXAMPLES_DIR [SAM_CHECKER]
 set -euo pipefail
 program=$1
 cd "$2"
@@ -50,4 +50,19 @@ for table in samples sites locations; do
 done
 diff -u bodega-sites-summary.csv "$work/sites-summary.csv"
 diff -u bodega-messages.txt "$work/err"
+# docs/sam.md: a notebook and two lab site sheets to localities, read back
+# by the .sam reader's arithmetic against the MagIC rows of the same run.
+if [ $# -ge 3 ]; then
+    (
+        cd sam
+        "$program" --sam "$work/localities" --magic "$work/bodega" --utc-offset -7 ../bodega-orient.txt \
+            2>"$work/err"
+        diff -u notebook-messages.txt "$work/err"
+        "$program" --sam "$work/localities" --magic "$work/pilbara" --location Pilbara PIL-.csv PIL8.csv \
+            2>"$work/err"
+        diff -u sheets-messages.txt "$work/err"
+        diff -r localities "$work/localities"
+        python3 "$3" "$work/localities" "$work/bodega/samples.txt" "$work/pilbara/samples.txt"
+    )
+fi
 echo "the examples run as shown"
