@@ -19,7 +19,6 @@
 
 #include <QString>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -328,21 +327,6 @@ magic::SamLocalities Localities(const Oriented& oriented, const RunStreams& stre
     return localities;
 }
 
-// The --magic folder, made when it is not there; true when it was made.
-bool MakeTablesFolder(const std::string& folder) {
-    struct stat info {};
-    if (stat(folder.c_str(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode)) {
-            throw FileError("--magic " + Shown(folder) + ": not a folder");
-        }
-        return false;
-    }
-    if (mkdir(folder.c_str(), 0777) != 0) {
-        throw FileError("--magic " + Shown(folder) + ": cannot be made: " + std::strerror(errno));
-    }
-    return true;
-}
-
 }  // namespace
 
 int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
@@ -362,7 +346,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
 
         // The outputs that do not depend on the samples are planned before
         // anything is read: the three tables, the summary and the picture.
-        if (options.magic && MakeTablesFolder(*options.magic)) {
+        if (options.magic && MakeOutputFolder("--magic", *options.magic, true)) {
             madeFolders.push_back(*options.magic);
         }
         std::vector<PlannedOutput> planned;

@@ -3,10 +3,32 @@
 #include "series/RunErrors.h"
 #include "series/SafeText.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace series {
+
+bool MakeOutputFolder(const std::string& option, const std::string& path, bool linkAllowed) {
+    struct stat info {};
+    if ((linkAllowed ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            throw FileError(option + " " + Shown(path) + ": a symbolic link: nothing is written outside the " +
+                            option + " folder");
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            throw FileError(option + " " + Shown(path) + ": not a folder");
+        }
+        return false;
+    }
+    if (mkdir(path.c_str(), 0777) != 0) {
+        throw FileError(option + " " + Shown(path) + ": cannot be made: " + std::strerror(errno));
+    }
+    return true;
+}
 
 OutputTarget InspectNamedOutput(const std::string& option, const std::string& path) {
     std::string error;

@@ -24,6 +24,11 @@ struct InputIdentity {
 // The target of an output option; throws FileError naming the option.
 OutputTarget InspectNamedOutput(const std::string& option, const std::string& path);
 
+// The folder of an option's outputs, made when missing; true when made
+// here. Throws FileError for what is no folder; linkAllowed false: a
+// symbolic link, even to a folder, too (what is written stays inside).
+bool MakeOutputFolder(const std::string& option, const std::string& path, bool linkAllowed);
+
 // Throws UsageError for standard output that is an input or an output to
 // be replaced, an output that is an input, and two outputs that are one
 // file; warns on streams.err of a target with other hard links.

@@ -17,25 +17,6 @@ namespace {
 // A sample file larger than this is no sample file of the magnetometer's.
 constexpr std::size_t kMaxSampleFileBytes = std::size_t{64} << 20;
 
-// The folder, made when missing; true when made here. A link, even to a
-// folder, is refused: what is written stays inside the --sam folder.
-bool MakeFolder(const std::string& path, bool linkAllowed) {
-    struct stat info {};
-    if ((linkAllowed ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) == 0) {
-        if (S_ISLNK(info.st_mode)) {
-            throw FileError("--sam " + Shown(path) + ": a symbolic link: nothing is written outside the --sam folder");
-        }
-        if (!S_ISDIR(info.st_mode)) {
-            throw FileError("--sam " + Shown(path) + ": not a folder");
-        }
-        return false;
-    }
-    if (mkdir(path.c_str(), 0777) != 0) {
-        throw FileError("--sam " + Shown(path) + ": cannot be made: " + std::strerror(errno));
-    }
-    return true;
-}
-
 // The file there now, when there is one; a link or anything but a regular
 // file is refused.
 std::optional<std::string> ReadExisting(const std::string& path) {
@@ -85,13 +66,13 @@ void RemoveMadeFolders(const std::vector<std::string>& folders) {
 SamPlan PlanLocalities(const std::string& folder, const magic::SamLocalities& localities) {
     SamPlan plan;
     try {
-        if (MakeFolder(folder, true)) {
+        if (MakeOutputFolder("--sam", folder, true)) {
             plan.madeFolders.push_back(folder);
         }
         const std::string base = folder.ends_with('/') ? folder : folder + "/";
         for (const magic::SamLocality& locality : localities.localities) {
             const std::string site = base + locality.site;
-            if (MakeFolder(site, false)) {
+            if (MakeOutputFolder("--sam", site, false)) {
                 plan.madeFolders.push_back(site);
             }
             const std::string samPath = site + "/" + locality.site + ".sam";

@@ -176,6 +176,9 @@ const std::unordered_map<std::string, std::vector<Column>>& NameTable() {
     return table;
 }
 
+// Headers longer than this (bytes) are no compound of a name and a word.
+constexpr std::size_t kLongestCompound = 200;
+
 // One language's names as match keys, and its generic words as the keys
 // they leave in a header: after a name, with or without a blank
 // ("shadow_angle", "schattenwert"); before it, with the blank after them
@@ -270,6 +273,9 @@ bool IsDateAndTime(std::string_view key) {
 }  // namespace
 
 std::vector<Column> CompoundColumns(std::string_view headerName) {
+    if (headerName.size() > kLongestCompound) {
+        return {};  // no name and word run so long; and every cut of a long header would be tried
+    }
     const std::string key = MatchKey(headerName);
     if (!CandidateColumns(headerName).empty()) {
         return {};
@@ -313,13 +319,17 @@ std::vector<Column> CompoundColumns(std::string_view headerName) {
 }
 
 std::optional<std::string> NameInside(std::string_view headerName, Column column) {
+    if (headerName.size() > kLongestCompound) {
+        return std::nullopt;
+    }
     const std::string key = MatchKey(headerName);
     std::optional<std::string> best;
     constexpr std::size_t kShortest = 3;  // bytes: "lat", or one CJK character
     // A name misspelt: a letter off a name of five or more, two off one of eight.
     std::size_t bestDistance = 3;
     for (const auto& [name, columns] : NameTable()) {
-        if (name.size() < 5 || !Stands(columns, column)) {
+        if (name.size() < 5 || !Stands(columns, column) || key.size() > name.size() + 2 ||
+            name.size() > key.size() + 2) {
             continue;
         }
         const std::size_t distance = EditDistance(key, name);

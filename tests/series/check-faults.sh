@@ -238,6 +238,45 @@ else
     rm -f series.csv rss
 fi
 
+echo "== a locality's files: all replaced or none, measurements kept"
+{
+    printf ',site_info\nsite_id,FLT-\nsite_name,Faults\nsite_lat,45.5\nsite_long,10.2\nsite_elevation,\n'
+    printf 'sample_name,magnetic_core_strike,core_dip,year,month,days,mass\n'
+    for i in $(seq 1 12); do printf '%d,%d,40,2020,7,%d,1\n' "$i" $((i * 29)) "$i"; done
+} >sheet.csv
+mkdir -p sam/FLT-
+for i in $(seq 1 12); do printf 'old\r\nold\r\nNRM    %d measured\r\n' "$i" >"sam/FLT-/FLT-$i"; done
+echo keep >sam/FLT-/FLT-.sam
+before=$(cd sam/FLT- && md5sum * | md5sum)
+# No stray name in the locality either.
+clean_locality() {
+    local stray
+    stray=$(ls -A sam/FLT- | grep -E '^\.' || true)
+    [ -z "$stray" ] || fail "left in the locality: $stray"
+}
+for fault in UMBRANT_FAIL_RENAME=1 UMBRANT_FAIL_RENAME=6 UMBRANT_FAIL_RENAME=13; do
+    expect 2 env LD_PRELOAD="$shim" "$fault" "$program" --sam sam sheet.csv
+    grep -q 'cannot be written: Input/output error' err || fail "--sam $fault: $(cat err)"
+    [ "$(cd sam/FLT- && md5sum * | md5sum)" = "$before" ] || fail "--sam $fault: a locality file changed"
+    clean_locality
+done
+# Interrupted while the fifth file reaches the disk: every temporary name goes.
+in_background env LD_PRELOAD="$shim" UMBRANT_SLOW_SYNC=5 "$program" --sam sam sheet.csv 2>err &
+pid=$!
+sleep 1.5
+kill -INT "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 130 ] || fail "--sam, SIGINT during the fifth fdatasync: exit status $status"
+[ "$(cd sam/FLT- && md5sum * | md5sum)" = "$before" ] || fail "--sam, SIGINT: a locality file changed"
+clean_locality
+expect 0 "$program" --sam sam sheet.csv
+for i in $(seq 1 12); do
+    [ "$(tail -n 1 "sam/FLT-/FLT-$i")" = "$(printf 'NRM    %d measured\r' "$i")" ] || fail "FLT-$i lost its measurement"
+    grep -q 'magnetic compass, IGRF-14 declination' "sam/FLT-/FLT-$i" || fail "FLT-$i was not replaced"
+done
+clean_locality
+
 echo "== the record limit is exact, quoted or not"
 printf 'shadow_angle,time\n"45","%093d"\n' 0 >limit.csv   # a record of 100 bytes
 expect 0 "$program" "${place[@]}" --max-record-bytes 100 limit.csv
