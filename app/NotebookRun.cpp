@@ -1,7 +1,7 @@
 #include "app/NotebookRun.h"
 
-#include "app/OutputFile.h"
-#include "app/OutputPlan.h"
+#include "files/OutputFile.h"
+#include "files/OutputPlan.h"
 #include "app/SamOutput.h"
 #include "check/SeriesSummary.h"
 #include "check/SiteDisagreement.h"

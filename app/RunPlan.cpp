@@ -1,6 +1,6 @@
 #include "app/RunPlan.h"
 
-#include "app/OutputPlan.h"
+#include "files/OutputPlan.h"
 #include "check/SeriesCheck.h"
 #include "magic/Notebook.h"
 

@@ -7,7 +7,7 @@
 
 #include "series/CsvReader.h"
 #include "series/Layout.h"
-#include "app/OutputFile.h"
+#include "files/OutputFile.h"
 #include "series/RowReduction.h"
 #include "plot/SeriesPlot.h"
 #include "app/SeriesRun.h"

@@ -4,7 +4,7 @@
 // and the text of each file made, with the measurements of a sample file
 // that is there already.
 
-#include "app/OutputPlan.h"
+#include "files/OutputPlan.h"
 #include "magic/SamLocality.h"
 
 #include <string>

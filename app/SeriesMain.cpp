@@ -5,10 +5,10 @@
 #include "convert/FormatSettings.h"
 #include "convert/TextConversions.h"
 #include "series/Layout.h"
-#include "app/OutputFile.h"
+#include "files/OutputFile.h"
 #include "series/SafeText.h"
 #include "app/SeriesRun.h"
-#include "app/StandardStreams.h"
+#include "files/StandardStreams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "series/CsvWriter.h"
 #include "series/Delimiter.h"
 #include "app/NotebookRun.h"
-#include "app/OutputFile.h"
+#include "files/OutputFile.h"
 #include "app/RunPlan.h"
 #include "series/SafeText.h"
 #include "series/RowReduction.h"

@@ -2,6 +2,7 @@
 // A whole run of umbrant-series: the files read record by record, each
 // reduced and written with its answer, messages in the form compilers use.
 
+#include "files/StandardStreams.h"
 #include "series/Layout.h"
 #include "check/SeriesStatistics.h"
 
@@ -40,12 +41,6 @@ struct RunOptions {
     std::optional<std::string> sampleNaming;            // 1, 2, 3, 4-Z, 5, 7-Z
     std::optional<std::string> declination;             // model, DEGREES, none or site
     std::optional<std::string> location;                // instead of the notebook's
-};
-
-struct RunStreams {
-    std::FILE* in = stdin;
-    std::FILE* out = stdout;
-    std::FILE* err = stderr;
 };
 
 // Exit status: 0 when every reading was reduced (warnings allowed), 1 when

@@ -7,9 +7,9 @@
 // streams and sends a signal at a random moment (RunInAChild).
 
 #include "series/CsvReader.h"
-#include "app/OutputFile.h"
+#include "files/OutputFile.h"
 #include "app/SeriesRun.h"
-#include "app/StandardStreams.h"
+#include "files/StandardStreams.h"
 
 #include <cstdint>
 #include <cstdio>

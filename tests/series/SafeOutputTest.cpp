@@ -2,7 +2,7 @@
 // that replace their files whole or leave them as they were.
 
 #include "series/CsvReader.h"
-#include "app/OutputFile.h"
+#include "files/OutputFile.h"
 #include "series/SafeText.h"
 #include "tests/series/SeriesTestSupport.h"
 

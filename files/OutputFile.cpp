@@ -1,4 +1,4 @@
-#include "app/OutputFile.h"
+#include "files/OutputFile.h"
 
 #include "series/SafeText.h"
 

@@ -2,8 +2,8 @@
 // The outputs of a run checked against each other, the inputs and standard
 // output before anything is read or written.
 
-#include "app/OutputFile.h"
-#include "app/SeriesRun.h"
+#include "files/OutputFile.h"
+#include "files/StandardStreams.h"
 
 #include <optional>
 #include <span>

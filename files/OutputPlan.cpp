@@ -1,4 +1,4 @@
-#include "app/OutputPlan.h"
+#include "files/OutputPlan.h"
 
 #include "series/RunErrors.h"
 #include "series/SafeText.h"
