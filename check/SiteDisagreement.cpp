@@ -12,9 +12,14 @@
 namespace series {
 namespace {
 
-// A cause brings the site to the model when its mean declination comes
-// within this many degrees of the model's (or 3 sem, when more).
+// A cause brings the site to the model when its lines' declinations then
+// agree among themselves (an sd of at most kCoherentSdDegrees, as a site's
+// own declination must) and their mean comes within kAgreesDegrees of the
+// model's (or 3 sem, when more).
 constexpr double kAgreesDegrees = 2.0;
+constexpr double kCoherentSdDegrees = 3.0;
+// Fewer lines than this cannot show a cause.
+constexpr std::size_t kLeastLines = 3;
 
 struct Cause {
     std::string name;
@@ -59,8 +64,7 @@ std::optional<double> AnomalyUnder(const SeriesReport& r, const Cause& cause, bo
     if (!expected) {
         return std::nullopt;
     }
-    const double sd = r.statistics.circle.sd;
-    coherent = site.sd <= std::max(2.0 * sd, sd + 1.0);
+    coherent = site.sd <= kCoherentSdDegrees;
     const double sem = site.sd / std::sqrt(n);
     const double anomaly = SignedDegrees(site.mean - *expected);
     return std::fabs(anomaly) <= std::max(kAgreesDegrees, 3.0 * sem) ? std::optional(anomaly) : std::nullopt;
@@ -75,6 +79,9 @@ std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetS
     }
     SiteDisagreement d;
     d.degrees = std::fabs(*report.anomaly);
+    if (report.statistics.used < kLeastLines) {
+        return d;  // too few lines to show a cause
+    }
     const convert::ReadingValues first = report.ValuesOf(0);
     std::vector<Cause> causes;
     for (const Slip slip : {Slip::HoursToGmtPlusOne, Slip::HoursToGmtMinusOne, Slip::HoursToGmtSignFlipped,

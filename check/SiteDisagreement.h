@@ -21,9 +21,10 @@ struct SiteDisagreement {
     double degrees = 0;  // |mean declination - model|
     // The change that brings the site to the model, as a person would type
     // it ("hours_to_gmt 7 instead of 6", "the shadow dial read the other
-    // way round"): one whose declinations agree among themselves and come
-    // within 2 degrees (or 3 sem) of the model's, when every other such
-    // change leaves three times its anomaly and a degree more; else empty.
+    // way round"): one under which the site's lines (three or more) agree
+    // among themselves (sd at most 3 degrees) and their mean comes within 2
+    // degrees (or 3 sem) of the model's, when every other such change
+    // leaves three times its anomaly and a degree more; else empty.
     std::string cause;
     std::vector<std::string> rivals;  // the changes that come as close, when none is named
 };

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -430,6 +431,105 @@ TEST_F(SiteCause, ADialReadTheOtherWayRoundIsNamed) {
     const auto d = Diagnose(Site(-2.0, true), text);
     ASSERT_TRUE(d) << text;
     EXPECT_EQ(d->cause, "the shadow dial read the other way round") << text;
+}
+
+}  // namespace
+
+namespace {
+
+// Sites drawn at random (places 60 S to 60 N, 2000 to 2025, mornings and
+// afternoons, 4 to 10 cores 10 minutes apart, compass noise of a degree,
+// dials read to half a degree), honest or with one slip: an honest site
+// is never given a cause, and a slipped one never the wrong cause.
+TEST(SiteCauseRates, NoWrongCauseIsNamed) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    series::ModelDeclinations model;
+    enum Kind { Honest, HourLater, HourEarlier, SignFlipped, LongitudeSign, DialReversed, kKinds };
+    int named[kKinds] = {}, right[kKinds] = {}, told[kKinds] = {}, sites[kKinds] = {};
+    for (int trial = 0; trial < 1200; ++trial) {
+        const Kind kind = static_cast<Kind>(trial % kKinds);
+        const double latitude = -60.0 + 120.0 * uniform(random);
+        const double longitude = 360.0 * uniform(random);
+        const double hoursToGmt = std::round(-longitude / 15.0 > -12 ? -longitude / 15.0 : 24 - longitude / 15.0);
+        const int year = 2000 + static_cast<int>(25 * uniform(random));
+        const int month = 1 + static_cast<int>(12 * uniform(random));
+        const int day = 1 + static_cast<int>(28 * uniform(random));
+        const int startHour = 7 + static_cast<int>(9 * uniform(random));
+        const int cores = 4 + static_cast<int>(7 * uniform(random));
+        const double direction = 360.0 * uniform(random);
+        magic::Notebook n;
+        n.offsetColumn = magic::OffsetColumn::HoursToGmt;
+        bool sunUp = true;
+        for (int i = 0; i < cores; ++i) {
+            magic::NotebookRow row;
+            row.line = 3 + i;
+            row.sample = "x" + std::to_string(i);
+            row.siteName = "x";
+            row.latitude = latitude;
+            row.longitude = kind == LongitudeSign ? series::NormalizeDegrees(-longitude) : longitude;
+            row.date = series::CalendarDate{year, month, day};
+            row.clock = convert::ClockTime{startHour + (i * 10) / 60, (i * 10) % 60, 0};
+            row.fieldDip = 40;
+            convert::ReadingValues v;
+            v.longitude = longitude;
+            v.latitude = latitude;
+            v.year = year;
+            v.month = month;
+            v.day = day;
+            v.clock = *row.clock;
+            v.hoursToGmt = hoursToGmt;
+            v.shadowAngle = 90.0;
+            double altitude = 0;
+            const convert::ReadingSolution sun = convert::SolveReading(v, altitude);
+            sunUp = sunUp && altitude > 5.0;
+            const double arrow = series::NormalizeDegrees(direction + 20.0 * noise(random));
+            const double shadow = std::round(series::NormalizeDegrees(arrow - sun.yAngle - 180.0) * 2.0) / 2.0;
+            row.shadowAngle = kind == DialReversed ? series::NormalizeDegrees(-shadow) : shadow;
+            row.hasShadowAngle = true;
+            const std::optional<double> declination = model.At(latitude, longitude, sun.julianDate);
+            row.magAzimuth = series::NormalizeDegrees(arrow - declination.value_or(0.0) + noise(random));
+            row.hoursToGmt = kind == HourLater     ? hoursToGmt + 1.0
+                             : kind == HourEarlier ? hoursToGmt - 1.0
+                             : kind == SignFlipped ? -hoursToGmt
+                                                   : hoursToGmt;
+            n.rows.push_back(row);
+        }
+        if (!sunUp || (kind == SignFlipped && hoursToGmt == 0.0)) {
+            continue;
+        }
+        magic::TableBuilder builder;
+        const magic::NotebookResult result = builder.Add(n, "sim", magic::OrientationSettings{});
+        if (result.sites.size() != 1) {
+            continue;
+        }
+        ++sites[kind];
+        const auto d = series::DiagnoseSite(result.sites.front(), series::OffsetSource::HoursToGmt, {270.0});
+        if (!d) {
+            continue;
+        }
+        ++told[kind];
+        if (d->cause.empty()) {
+            continue;
+        }
+        ++named[kind];
+        const std::string hours = "hours_to_gmt " + std::to_string(static_cast<int>(hoursToGmt)) + " instead of " +
+                                  std::to_string(static_cast<int>(*n.rows.front().hoursToGmt));
+        const std::string want = kind == HourLater || kind == HourEarlier || kind == SignFlipped ? hours
+                                 : kind == LongitudeSign                                         ? "longitude "
+                                 : kind == DialReversed ? "the shadow dial read the other way round"
+                                                        : "(none)";
+        right[kind] += d->cause.starts_with(want) && (kind == LongitudeSign || d->cause == want) ? 1 : 0;
+    }
+    const char* names[kKinds] = {"honest", "hours +1", "hours -1", "hours sign", "longitude sign", "dial reversed"};
+    for (int k = 0; k < kKinds; ++k) {
+        std::printf("%-15s %4d sites, %4d told a disagreement, %4d given a cause, %4d the right one\n", names[k],
+                    sites[k], told[k], named[k], right[k]);
+        EXPECT_EQ(named[k], right[k]) << names[k] << ": a wrong cause";
+    }
+    EXPECT_EQ(named[Honest], 0);
+    EXPECT_EQ(told[Honest], 0);
 }
 
 }  // namespace
