@@ -474,7 +474,8 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
         }
         oriented.height = row.height;
         oriented.volume = row.volume;
-        oriented.remark = row.remark;
+        // A core its collector flagged badly oriented keeps the flag where the lab reads it.
+        oriented.remark = row.flag == "b" ? Joined({"orientation flagged b", row.remark}, "; ") : row.remark;
         oriented.runs = row.runs;
         // The first of the ranked azimuths orients the sample.
         const auto orient = [&oriented](double azimuth, std::string by) {
