@@ -94,14 +94,15 @@ def series_figures(build):
         series_peak_memory(build, rows), series_peak_memory(build, 10 * rows)
 
 
-def notebook_seconds(build, samples):
-    """Median of 5 whole runs of umbrant-series --magic on a field notebook of
-    samples samples (sites of 7, each with a sun and a magnetic azimuth), s."""
+def notebook_seconds(build, samples, output="--magic", runs=5):
+    """Median of whole runs of umbrant-series --magic (or --sam, each run into
+    a new folder) on a field notebook of samples samples (sites of 7, each
+    with a sun and a magnetic azimuth), s."""
     rows = ["tab\tBench", "sample_name\tdate\tlat\tlong\tmag_azimuth\tfield_dip\tshadow_angle\thhmm"
             "\tbedding_dip_direction\tbedding_dip\tsample_class\tsample_lithology"]
     for i in range(samples):
         minute = 10 + i % 7 * 6
-        rows.append(f"s{i // 7:05d}{chr(97 + i % 7)}\t6/21/01\t38.30\t-123.07\t{(37 * i) % 360}\t60"
+        rows.append(f"{i // 7:04d}{chr(97 + i % 7)}\t6/21/01\t38.30\t-123.07\t{(37 * i) % 360}\t60"
                     f"\t{(53 * i) % 360}.5\t9:{minute:02d}\t130\t8\tigneous:intrusive\tgranodiorite")
     program = os.path.join(build, "app", "umbrant-series")
     with tempfile.TemporaryDirectory() as folder:
@@ -109,9 +110,9 @@ def notebook_seconds(build, samples):
         with open(notebook, "w") as f:
             f.write("\n".join(rows) + "\n")
         times = []
-        for _ in range(5):
+        for run in range(runs):
             start = time.perf_counter()
-            subprocess.run([program, "--magic", os.path.join(folder, "tables"), "--utc-offset", "-7",
+            subprocess.run([program, output, os.path.join(folder, f"out{run}"), "--utc-offset", "-7",
                             "--declination", "site", notebook], check=False, env=ENV,
                            stderr=subprocess.DEVNULL)
             times.append(time.perf_counter() - start)
@@ -132,6 +133,7 @@ def main():
 
     rows_per_s, row_ns, compass_rows_per_s, mib_1m, mib_10m = series_figures(build)
     notebook_s = notebook_seconds(build, 10000)
+    sam_s = notebook_seconds(build, 10000, "--sam", 3)
 
     # Alternate the two programs so that both see the same machine.
     form_runs, empty_runs, plain_runs = [], [], []
@@ -165,6 +167,8 @@ def main():
          "1M rows", f"{mib_1m:.1f} MiB", mib_10m / mib_1m, "the same"),
         ("umbrant-series --magic, a notebook of 10,000 samples", f"{notebook_s:.2f} s", "", "", None,
          "under 1 s"),
+        ("umbrant-series --sam, the same notebook (11,429 files)", f"{sam_s:.2f} s", "--magic",
+         f"{notebook_s:.2f} s", sam_s / notebook_s, "each file on the disk"),
         (f"start-up to exposed, median of {STARTUP_RUNS}", f"{form_ms:.1f} ms",
          "plain window, same controls", f"{plain_ms:.1f} ms", form_ms / plain_ms, "about 1"),
         ("", "", "empty QWidget", f"{empty_ms:.1f} ms", form_ms / empty_ms, "at most 1.2"),
