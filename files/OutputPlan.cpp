@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace series {
 
@@ -39,6 +41,16 @@ OutputTarget InspectNamedOutput(const std::string& option, const std::string& pa
     return *target;
 }
 
+namespace {
+
+// Equal for two identities exactly when FileIdentity::SameAs holds.
+std::string IdentityKey(const FileIdentity& identity) {
+    return identity.exists ? "d" + std::to_string(identity.device) + ":" + std::to_string(identity.inode)
+                           : "p" + identity.canonicalPath;
+}
+
+}  // namespace
+
 void CheckOutputsApart(std::span<const PlannedOutput> outputs, std::span<const InputIdentity> inputs,
                        const RunStreams& streams) {
     const std::optional<FileIdentity> standardOutput = IdentityOfStandardOutput(streams.out);
@@ -48,6 +60,7 @@ void CheckOutputsApart(std::span<const PlannedOutput> outputs, std::span<const I
                              ": it would be read back as it is written");
         }
     }
+    std::unordered_map<std::string, std::size_t> replacedBefore;  // identity key to the first output of it
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const PlannedOutput& o = outputs[i];
         const std::string named = o.option + " " + Shown(o.target.path);
@@ -64,11 +77,15 @@ void CheckOutputsApart(std::span<const PlannedOutput> outputs, std::span<const I
                 throw UsageError(named + " is the input " + input.name + ": it would be overwritten while it is read");
             }
         }
-        for (std::size_t j = 0; j < i; ++j) {
-            if (outputs[j].target.kind == OutputTarget::Kind::Replace && outputs[j].target.identity.SameAs(o.target.identity)) {
-                throw UsageError(outputs[j].option + " " + Shown(outputs[j].target.path) + " and " + named +
-                                 " are the same file");
-            }
+        // An earlier replaced output of the same identity (a locality has
+        // thousands of files: looked up, not compared pair by pair).
+        const std::string key = IdentityKey(o.target.identity);
+        if (const auto earlier = replacedBefore.find(key); earlier != replacedBefore.end()) {
+            const PlannedOutput& first = outputs[earlier->second];
+            throw UsageError(first.option + " " + Shown(first.target.path) + " and " + named + " are the same file");
+        }
+        if (replaced) {
+            replacedBefore.try_emplace(key, i);
         }
     }
 }

@@ -202,7 +202,7 @@ Notebook ReadSiteSheet(std::string_view text, const std::string& name) {
         if (sampleName.empty()) {
             row.problems.emplace_back("a sample row without a sample_name");
         }
-        row.sample = siteId + std::string(sampleName);
+        row.sample = sampleName.empty() ? std::string() : siteId + std::string(sampleName);  // none: no record
         row.siteName = siteId;
         row.siteDescription = site["site_name"];
         row.latitude = latitude;

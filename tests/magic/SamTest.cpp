@@ -104,6 +104,12 @@ TEST(SiteSheet, ReadAsTheLabToolsTemplateHasIt) {
     EXPECT_FALSE(two.volume);
     EXPECT_EQ(two.runs, (std::vector<std::string>{"NRM    1.0", "TT 100 2.0"}));
     EXPECT_EQ(n.rows[2].problems.size(), 6u);  // strat_level, bedding, yes/no, date, time, mass
+    // A row of calculated columns alone names no sample, and is said.
+    const magic::Notebook nameless =
+        magic::ReadSiteSheet(Sheet("GW3-", -31.97, 18.74, ",,,,,,,,,,,,,,,,,147.7,,,,,\n"), "GW3-.csv");
+    ASSERT_EQ(nameless.rows.size(), 1u);
+    EXPECT_TRUE(nameless.rows[0].sample.empty());
+    EXPECT_EQ(nameless.rows[0].problems, std::vector<std::string>{"a sample row without a sample_name"});
 
     EXPECT_FALSE(magic::LooksLikeSiteSheet("tab\tBodega Head\nsample_name\tmag_azimuth\n"));
     EXPECT_FALSE(magic::LooksLikeSiteSheet("date,time,shadow_angle\n"));
