@@ -26,6 +26,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <tuple>
 
 namespace series {
 namespace {
@@ -327,6 +329,80 @@ magic::SamLocalities Localities(const Oriented& oriented, const RunStreams& stre
     return localities;
 }
 
+// The outputs of a run as they are opened, committed all or none.
+class RunOutputs {
+public:
+    explicit RunOutputs(const RunStreams& streams) : streams_(streams) {}
+
+    OutputFile& Open(const PlannedOutput& p) {
+        files_.push_back(std::make_unique<OutputFile>(p.target));
+        options_.push_back(p.option);
+        std::string error;
+        if (!files_.back()->Open(error, streams_.out)) {
+            throw FileError(p.option + " " + Shown(p.target.path) + ": " + error);
+        }
+        return *files_.back();
+    }
+
+    // Written out and closed now, committed with the rest.
+    static void Finish(OutputFile& file, const std::string& option) {
+        std::string error;
+        if (!file.Finish(error)) {
+            throw FileError(option + " " + Shown(file.Target().path) + ": cannot be written: " + error);
+        }
+    }
+
+    void CommitAll() {
+        std::vector<OutputFile*> all;
+        for (const auto& file : files_) {
+            all.push_back(file.get());
+        }
+        std::string error;
+        std::size_t failed = 0;
+        if (!series::CommitAll(all, error, failed)) {
+            throw FileError(options_[failed] + " " + Shown(files_[failed]->Target().path) +
+                            ": cannot be written: " + error);
+        }
+    }
+
+private:
+    const RunStreams& streams_;
+    std::vector<std::unique_ptr<OutputFile>> files_;
+    std::vector<std::string> options_;  // each file's option, for messages
+};
+
+void WriteSiteSummary(OutputFile& file, const std::vector<SeriesReport>& sites) {
+    CsvWriter writer(file.Stream(), ',', "--summary " + Shown(file.Target().path));
+    WriteSummaryHeader(writer, true);
+    for (const SeriesReport& report : sites) {
+        WriteSummaryRecord(writer, report, ".");
+    }
+    if (!writer.Flush()) {
+        writer.ThrowFailed();
+    }
+}
+
+void WriteSitePicture(OutputFile& file, PlotFormat format, const std::vector<SeriesReport>& sites,
+                      const RunStreams& streams) {
+    std::vector<PlotSeries> panels;
+    for (const SeriesReport& report : sites) {
+        if (panels.size() == kMaxPlotPanels) {
+            break;
+        }
+        panels.push_back(PlotSeriesOf(report));
+    }
+    QByteArray bytes;
+    std::string error;
+    if (!RenderPlot(format, panels, bytes, error)) {
+        throw FileError("--plot " + Shown(file.Target().path) + ": " + error);
+    }
+    Write(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), "--plot");
+    if (sites.size() > kMaxPlotPanels) {
+        std::fprintf(streams.err, "%s: %s: the first %zu of %zu sites are drawn\n", kProgram,
+                     Shown(file.Target().path).c_str(), kMaxPlotPanels, sites.size());
+    }
+}
+
 }  // namespace
 
 int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
@@ -387,81 +463,32 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         }
         ReserveCleanupSlots(planned.size() + samFiles.size());
 
-        std::vector<std::unique_ptr<OutputFile>> files;
-        std::vector<std::string> optionOf;
-        const auto open = [&](const PlannedOutput& p) -> OutputFile& {
-            files.push_back(std::make_unique<OutputFile>(p.target));
-            optionOf.push_back(p.option);
-            std::string error;
-            if (!files.back()->Open(error, streams.out)) {
-                throw FileError(p.option + " " + Shown(p.target.path) + ": " + error);
-            }
-            return *files.back();
-        };
-        const auto finish = [&](OutputFile& file, const std::string& option) {
-            std::string error;
-            if (!file.Finish(error)) {
-                throw FileError(option + " " + Shown(file.Target().path) + ": cannot be written: " + error);
-            }
-        };
+        RunOutputs outputs(streams);
         std::size_t next = 0;
         if (options.magic) {
             const magic::MagicTables tables = oriented.builder.Tables();
-            Write(open(planned[next++]), magic::TableText("samples", magic::kSampleColumns, tables.samples), "--magic");
-            Write(open(planned[next++]), magic::TableText("sites", magic::kSiteColumns, tables.sites), "--magic");
-            Write(open(planned[next++]), magic::TableText("locations", magic::kLocationColumns, tables.locations),
-                  "--magic");
+            for (const auto& [name, columns, records] :
+                 {std::tuple{"samples", std::span<const std::string_view>(magic::kSampleColumns), &tables.samples},
+                  std::tuple{"sites", std::span<const std::string_view>(magic::kSiteColumns), &tables.sites},
+                  std::tuple{"locations", std::span<const std::string_view>(magic::kLocationColumns),
+                             &tables.locations}}) {
+                Write(outputs.Open(planned[next++]), magic::TableText(name, columns, *records), "--magic");
+            }
         }
         if (options.summary) {
-            OutputFile& file = open(planned[next++]);
-            {
-                CsvWriter writer(file.Stream(), ',', "--summary " + Shown(file.Target().path));
-                WriteSummaryHeader(writer, true);
-                for (const SeriesReport& report : sites) {
-                    WriteSummaryRecord(writer, report, ".");
-                }
-                if (!writer.Flush()) {
-                    writer.ThrowFailed();
-                }
-            }
+            WriteSiteSummary(outputs.Open(planned[next++]), sites);
         }
         if (options.plot) {
-            OutputFile& file = open(planned[next++]);
-            std::vector<PlotSeries> panels;
-            for (const SeriesReport& report : sites) {
-                if (panels.size() == kMaxPlotPanels) {
-                    break;
-                }
-                panels.push_back(PlotSeriesOf(report));
-            }
-            QByteArray bytes;
-            std::string error;
-            if (!RenderPlot(*plotFormat, panels, bytes, error)) {
-                throw FileError("--plot " + Shown(file.Target().path) + ": " + error);
-            }
-            Write(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), "--plot");
-            if (sites.size() > kMaxPlotPanels) {
-                std::fprintf(streams.err, "%s: %s: the first %zu of %zu sites are drawn\n", kProgram,
-                             Shown(file.Target().path).c_str(), kMaxPlotPanels, sites.size());
-            }
+            WriteSitePicture(outputs.Open(planned[next++]), *plotFormat, sites, streams);
         }
         // A locality's files are many: each is written out and closed as it
         // goes, and waits under its temporary name.
         for (const SamFile& f : samFiles) {
-            OutputFile& file = open(f.planned);
+            OutputFile& file = outputs.Open(f.planned);
             Write(file, f.text, "--sam");
-            finish(file, "--sam");
+            outputs.Finish(file, "--sam");
         }
-        // Every output takes its place, or none does.
-        std::vector<OutputFile*> all;
-        for (const auto& file : files) {
-            all.push_back(file.get());
-        }
-        std::string error;
-        std::size_t failed = 0;
-        if (!CommitAll(all, error, failed)) {
-            throw FileError(optionOf[failed] + " " + Shown(files[failed]->Target().path) + ": cannot be written: " + error);
-        }
+        outputs.CommitAll();  // every output takes its place, or none does
         return oriented.someBad ? 1 : 0;
     } catch (const UsageError& error) {
         std::fprintf(streams.err, "%s: %s\n", kProgram, error.what());

@@ -123,6 +123,143 @@ std::optional<double> Number(std::string_view text) {
     return value;
 }
 
+// What the site rows give every sample.
+struct SiteRows {
+    std::string id, name;
+    double latitude = 0, longitude = 0;
+};
+
+// One sample row of the sheet, at the site's place, read group by group of
+// its columns; a bad cell is a problem of the row.
+class SampleRowReader {
+public:
+    SampleRowReader(const Record& record, const std::map<std::string, std::size_t>& column)
+        : record_(record), column_(column) {
+        row_.line = record.line;
+    }
+
+    NotebookRow Read(const SiteRows& site) {
+        const std::string_view sampleName = Cell("sample_name");
+        if (sampleName.empty()) {
+            row_.problems.emplace_back("a sample row without a sample_name");
+        }
+        row_.sample = sampleName.empty() ? std::string() : site.id + std::string(sampleName);  // none: no record
+        row_.siteName = site.id;
+        row_.siteDescription = site.name;
+        row_.latitude = site.latitude;
+        row_.longitude = site.longitude;
+        row_.remark = std::string(Cell("comment"));
+        row_.height = Number("strat_level");
+        if (const auto strike = Number("magnetic_core_strike")) {
+            row_.magAzimuth = series::NormalizeDegrees(*strike - 90.0);
+        }
+        row_.fieldDip = Number("core_dip");
+        Bedding();
+        row_.hasShadowAngle = !Cell("shadow_angle").empty();
+        if (const auto shadow = Number("shadow_angle")) {
+            row_.shadowAngle = series::NormalizeDegrees(*shadow - 90.0);
+        }
+        if (const auto offset = Number("gmt_offset")) {
+            row_.hoursToGmt = 0.0 - *offset;
+        }
+        Moment();
+        if (const auto mass = Number("mass"); mass && *mass > 0) {
+            row_.volume = mass;
+        } else if (mass) {
+            row_.problems.push_back("bad mass " + series::QuotedShown(Cell("mass")) + ": more than 0");
+        }
+        Runs();
+        return std::move(row_);
+    }
+
+private:
+    std::string_view Cell(const char* key) const {
+        const auto at = column_.find(key);
+        return at == column_.end() || at->second >= record_.fields.size() ? std::string_view()
+                                                                          : Trimmed(record_.fields[at->second]);
+    }
+
+    // The cell's number, when it is filled; a bad one is said.
+    std::optional<double> Number(const char* key) {
+        const std::string_view t = Cell(key);
+        if (t.empty()) {
+            return std::nullopt;
+        }
+        const std::optional<double> value = magic::Number(t);
+        if (!value) {
+            row_.problems.push_back(std::string("bad ") + key + " " + series::QuotedShown(t));
+        }
+        return value;
+    }
+
+    // Right-hand strike and dip; blank is strike 90, dip 0 (no tilt to correct).
+    void Bedding() {
+        const std::string correct = Lower(Cell("correct_bedding_using_local_dec"));
+        if (!correct.empty() && correct != "yes" && correct != "no") {
+            row_.problems.push_back("bad correct_bedding_using_local_dec " +
+                                    series::QuotedShown(Cell("correct_bedding_using_local_dec")) + ": yes or no");
+        }
+        const std::optional<double> strike = Number("bedding_strike");
+        const std::optional<double> dip = Number("bedding_dip");
+        if (strike && dip) {
+            row_.bedDipDirection = series::NormalizeDegrees(*strike + 90.0);
+            row_.bedDip = dip;
+            row_.bedDirectionTrue = correct == "no";
+        } else if (!strike && !dip) {
+            row_.bedDipDirection = 180.0;
+            row_.bedDip = 0.0;
+            row_.bedDirectionTrue = true;
+        } else {
+            row_.problems.emplace_back("bedding_strike and bedding_dip go together");
+        }
+    }
+
+    // year, month, days; hours, minutes on the local clock.
+    void Moment() {
+        const auto whole = [](double v) { return v == std::floor(v) && std::fabs(v) < 1e6; };
+        const auto year = Number("year");
+        const auto month = Number("month");
+        const auto day = Number("days");
+        if (year && month && day) {
+            const int y = static_cast<int>(*year), m = static_cast<int>(*month), d = static_cast<int>(*day);
+            if (whole(*year) && whole(*month) && whole(*day) && series::IsRealDate(y, m, d)) {
+                row_.date = series::CalendarDate{y, m, d};
+            } else {
+                row_.problems.push_back("bad date " + series::QuotedShown(std::string(Cell("year")) + "-" +
+                                                                          std::string(Cell("month")) + "-" +
+                                                                          std::string(Cell("days"))));
+            }
+        }
+        const auto hours = Number("hours");
+        const auto minutes = Number("minutes");
+        if (hours && minutes) {
+            if (*hours >= 0 && *hours < 24 && whole(*hours) && *minutes >= 0 && *minutes < 60 && whole(*minutes)) {
+                row_.clock = convert::ClockTime{static_cast<int>(*hours), static_cast<int>(*minutes), 0};
+            } else {
+                row_.problems.push_back("bad time " + series::QuotedShown(std::string(Cell("hours")) + ":" +
+                                                                          std::string(Cell("minutes"))));
+            }
+        }
+    }
+
+    // The measurement lines, split at ";" as the tool keeps them.
+    void Runs() {
+        const std::string_view runs = Cell("runs");
+        for (std::size_t start = 0; start < runs.size();) {
+            const std::size_t semicolon = std::min(runs.find(';', start), runs.size());
+            const std::string_view run = runs.substr(start, semicolon - start);
+            if (!Trimmed(run).empty()) {
+                row_.runs.emplace_back(run);
+            }
+            start = semicolon + 1;
+        }
+    }
+
+    const Record& record_;
+    const std::map<std::string, std::size_t>& column_;
+    NotebookRow row_;
+};
+
 }  // namespace
 
 bool LooksLikeSiteSheet(std::string_view start) {
@@ -176,108 +313,9 @@ Notebook ReadSiteSheet(std::string_view text, const std::string& name) {
     Notebook notebook;
     notebook.hasBedding = true;
     notebook.offsetColumn = column.contains("gmt_offset") ? OffsetColumn::HoursToGmt : OffsetColumn::None;
-    const std::string& siteId = site["site_id"];
+    const SiteRows rows{site["site_id"], site["site_name"], *latitude, *longitude};
     for (std::size_t r = header + 1; r < records.size(); ++r) {
-        const Record& record = records[r];
-        const auto cell = [&](const char* key) -> std::string_view {
-            const auto at = column.find(key);
-            return at == column.end() || at->second >= record.fields.size() ? std::string_view()
-                                                                            : Trimmed(record.fields[at->second]);
-        };
-        NotebookRow row;
-        row.line = record.line;
-        // Each number of the row, when its cell is filled; a bad one is said.
-        const auto number = [&](const char* key) -> std::optional<double> {
-            const std::string_view t = cell(key);
-            if (t.empty()) {
-                return std::nullopt;
-            }
-            const std::optional<double> value = Number(t);
-            if (!value) {
-                row.problems.push_back(std::string("bad ") + key + " " + series::QuotedShown(t));
-            }
-            return value;
-        };
-        const std::string_view sampleName = cell("sample_name");
-        if (sampleName.empty()) {
-            row.problems.emplace_back("a sample row without a sample_name");
-        }
-        row.sample = sampleName.empty() ? std::string() : siteId + std::string(sampleName);  // none: no record
-        row.siteName = siteId;
-        row.siteDescription = site["site_name"];
-        row.latitude = latitude;
-        row.longitude = longitude;
-        row.remark = std::string(cell("comment"));
-        row.height = number("strat_level");
-        if (const auto strike = number("magnetic_core_strike")) {
-            row.magAzimuth = series::NormalizeDegrees(*strike - 90.0);
-        }
-        row.fieldDip = number("core_dip");
-        const std::string correct = Lower(cell("correct_bedding_using_local_dec"));
-        if (!correct.empty() && correct != "yes" && correct != "no") {
-            row.problems.push_back("bad correct_bedding_using_local_dec " +
-                                   series::QuotedShown(cell("correct_bedding_using_local_dec")) + ": yes or no");
-        }
-        const std::optional<double> bedStrike = number("bedding_strike");
-        const std::optional<double> bedDip = number("bedding_dip");
-        if (bedStrike && bedDip) {
-            row.bedDipDirection = series::NormalizeDegrees(*bedStrike + 90.0);
-            row.bedDip = bedDip;
-            row.bedDirectionTrue = correct == "no";
-        } else if (!bedStrike && !bedDip) {
-            row.bedDipDirection = 180.0;  // strike 90, dip 0: no tilt to correct
-            row.bedDip = 0.0;
-            row.bedDirectionTrue = true;
-        } else {
-            row.problems.emplace_back("bedding_strike and bedding_dip go together");
-        }
-        row.hasShadowAngle = !cell("shadow_angle").empty();
-        if (const auto shadow = number("shadow_angle")) {
-            row.shadowAngle = series::NormalizeDegrees(*shadow - 90.0);
-        }
-        if (const auto offset = number("gmt_offset")) {
-            row.hoursToGmt = 0.0 - *offset;
-        }
-        const auto year = number("year");
-        const auto month = number("month");
-        const auto day = number("days");
-        if (year && month && day) {
-            const auto whole = [](double v) { return v == std::floor(v) && std::fabs(v) < 1e6; };
-            const int y = static_cast<int>(*year), m = static_cast<int>(*month), d = static_cast<int>(*day);
-            if (whole(*year) && whole(*month) && whole(*day) && series::IsRealDate(y, m, d)) {
-                row.date = series::CalendarDate{y, m, d};
-            } else {
-                row.problems.push_back("bad date " + series::QuotedShown(std::string(cell("year")) + "-" +
-                                                                         std::string(cell("month")) + "-" +
-                                                                         std::string(cell("days"))));
-            }
-        }
-        const auto hours = number("hours");
-        const auto minutes = number("minutes");
-        if (hours && minutes) {
-            if (*hours >= 0 && *hours < 24 && *hours == std::floor(*hours) && *minutes >= 0 && *minutes < 60 &&
-                *minutes == std::floor(*minutes)) {
-                row.clock = convert::ClockTime{static_cast<int>(*hours), static_cast<int>(*minutes), 0};
-            } else {
-                row.problems.push_back("bad time " + series::QuotedShown(std::string(cell("hours")) + ":" +
-                                                                         std::string(cell("minutes"))));
-            }
-        }
-        if (const auto mass = number("mass"); mass && *mass > 0) {
-            row.volume = mass;
-        } else if (mass) {
-            row.problems.push_back("bad mass " + series::QuotedShown(cell("mass")) + ": more than 0");
-        }
-        const std::string_view runs = cell("runs");
-        for (std::size_t start = 0; start < runs.size();) {
-            const std::size_t semicolon = std::min(runs.find(';', start), runs.size());
-            const std::string_view run = runs.substr(start, semicolon - start);
-            if (!Trimmed(run).empty()) {
-                row.runs.emplace_back(run);
-            }
-            start = semicolon + 1;
-        }
-        notebook.rows.push_back(std::move(row));
+        notebook.rows.push_back(SampleRowReader(records[r], column).Read(rows));
     }
     return notebook;
 }

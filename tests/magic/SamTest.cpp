@@ -360,14 +360,8 @@ protected:
             row.clock = dialReversed ? convert::ClockTime{7, 4 * i, 0} : convert::ClockTime{7 + i / 2, (i % 2) * 30, 0};
             row.fieldDip = 40;
             const double arrow = dialReversed ? 20.0 + 2.0 * i : 20.0 + 37.0 * i;
-            convert::ReadingValues v;
-            v.longitude = 10.0;
-            v.latitude = 45.0;
-            v.year = 2020;
-            v.month = 7;
-            v.day = 15;
+            convert::ReadingValues v = testing_support::Place(10.0, 45.0, 2020, 7, 15, -2.0);
             v.clock = *row.clock;
-            v.hoursToGmt = -2.0;
             v.shadowAngle = 90.0;  // the window's Y is then the Sun's azimuth
             double altitude = 0;
             const convert::ReadingSolution sun = convert::SolveReading(v, altitude);
@@ -478,14 +472,8 @@ TEST(SiteCauseRates, NoWrongCauseIsNamed) {
             row.date = series::CalendarDate{year, month, day};
             row.clock = convert::ClockTime{startHour + (i * 10) / 60, (i * 10) % 60, 0};
             row.fieldDip = 40;
-            convert::ReadingValues v;
-            v.longitude = longitude;
-            v.latitude = latitude;
-            v.year = year;
-            v.month = month;
-            v.day = day;
+            convert::ReadingValues v = testing_support::Place(longitude, latitude, year, month, day, hoursToGmt);
             v.clock = *row.clock;
-            v.hoursToGmt = hoursToGmt;
             v.shadowAngle = 90.0;
             double altitude = 0;
             const convert::ReadingSolution sun = convert::SolveReading(v, altitude);
