@@ -1,0 +1,241 @@
+#include "window/ReadingLog.h"
+
+#include "convert/AnswerText.h"
+#include "series/CsvReader.h"
+#include "series/CsvWriter.h"
+#include "series/Layout.h"
+#include "series/NumberText.h"
+#include "series/RowReduction.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kColumnNames[] = {
+    "series", "longitude", "latitude", "hours_to_gmt", "date",      "time",
+    "shadow_angle", "comment", "compass", "azimuth", "altitude", "y",
+    "utc", "declination", "model_declination", "note",
+};
+static_assert(std::size(kColumnNames) == ReadingLog::ColumnCount);
+
+// The columns a reading is reduced from, as umbrant-series reads them.
+const std::vector<std::string> kReducedHeader = {"longitude", "latitude", "hours_to_gmt", "year", "month",
+                                                 "day",       "time",     "shadow_angle", "compass"};
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+bool SamePlaceAndDay(const convert::ReadingValues& a, const convert::ReadingValues& b) {
+    return a.longitude == b.longitude && a.latitude == b.latitude && a.hoursToGmt == b.hoursToGmt &&
+           a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+}  // namespace
+
+// The reduction of umbrant-series for the log's columns.
+class ReadingLog::Reducer {
+public:
+    explicit Reducer(const convert::FormatSettings& format)
+        : forms_{format, format.decimalSeparator.toStdString(), std::nullopt},
+          reducer_(series::MakeLayout(kReducedHeader, {}, forms_), series::ReductionSettings{forms_}) {}
+
+    void Reduce(LogRow& row) {
+        const LogInputs& in = row.inputs;
+        record_.Clear();
+        for (const QString* field : std::initializer_list<const QString*>{&in.longitude, &in.latitude, &in.hoursToGmt, &in.year, &in.month, &in.day,
+                                     &in.time, &in.shadowAngle, &row.compass}) {
+            record_.AddField(kReducedHeader.size()) = field->toStdString();
+        }
+        reducer_.Reduce(record_, result_);
+        row.values = result_.values;
+        row.reduced = result_.status == series::RowResult::Status::Reduced;
+        row.note = FromUtf8(result_.note);
+        row.azimuth = row.altitude = row.y = row.utc = row.declination = row.modelDeclination = QString();
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", static_cast<int>(result_.values.year),
+                      static_cast<int>(result_.values.month), static_cast<int>(result_.values.day));
+        row.date = QString::fromLatin1(date);
+        if (!row.reduced) {
+            return;
+        }
+        const std::string& separator = forms_.decimalSeparator;
+        const auto fixed3 = [&separator](double value) {
+            std::string text;
+            series::AppendFixed3(text, value, separator);
+            return FromUtf8(text);
+        };
+        row.azimuth = fixed3(result_.solution.azimuth);
+        row.altitude = fixed3(result_.altitude);
+        row.y = convert::AnswerText(result_.solution.yAngle, forms_.format);
+        std::string utc;
+        series::AppendUtc(utc, result_.solution.julianDate);
+        row.utc = FromUtf8(utc);
+        if (result_.compass) {
+            row.declination = fixed3(result_.declination);
+        }
+        // As a file with a compass column has it: the model's on every reduced line.
+        if (result_.modelDeclination) {
+            row.modelDeclination = fixed3(*result_.modelDeclination);
+        }
+    }
+
+private:
+    series::TextForms forms_;
+    series::RowReducer reducer_;
+    series::CsvRecord record_;
+    series::RowResult result_;
+};
+
+const char* ReadingLog::ColumnName(int column) { return kColumnNames[column]; }
+
+ReadingLog::ReadingLog(const convert::FormatSettings& format, QObject* parent)
+    : QAbstractTableModel(parent), reducer_(std::make_unique<Reducer>(format)), format_(format) {}
+
+ReadingLog::~ReadingLog() = default;
+
+int ReadingLog::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ReadingLog::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant ReadingLog::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)) {
+        return {};
+    }
+    const LogRow& r = Row(index.row());
+    switch (index.column()) {
+    case Series: return r.series;
+    case Longitude: return r.inputs.longitude;
+    case Latitude: return r.inputs.latitude;
+    case HoursToGmt: return r.inputs.hoursToGmt;
+    case Date: return r.date;
+    case Time: return r.inputs.time;
+    case ShadowAngle: return r.inputs.shadowAngle;
+    case Comment: return r.comment;
+    case Compass: return r.compass;
+    case Azimuth: return r.azimuth;
+    case Altitude: return r.altitude;
+    case Y: return r.y;
+    case Utc: return r.utc;
+    case Declination: return r.declination;
+    case ModelDeclination: return r.modelDeclination;
+    case Note: return r.note;
+    default: return {};
+    }
+}
+
+QVariant ReadingLog::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || section < 0) {
+        return {};
+    }
+    if (orientation == Qt::Vertical) {
+        return section + 1;
+    }
+    return section < ColumnCount ? QVariant(QString::fromLatin1(kColumnNames[section])) : QVariant();
+}
+
+Qt::ItemFlags ReadingLog::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return index.column() == Comment || index.column() == Compass ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool ReadingLog::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || (index.column() != Comment && index.column() != Compass)) {
+        return false;
+    }
+    LogRow& r = rows_[static_cast<std::size_t>(index.row())];
+    (index.column() == Comment ? r.comment : r.compass) = value.toString();
+    Reduce(r);
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
+    return true;
+}
+
+void ReadingLog::Reduce(LogRow& row) const { reducer_->Reduce(row); }
+
+void ReadingLog::Append(const LogInputs& inputs) {
+    LogRow row;
+    row.inputs = inputs;
+    row.newSeries = newSeriesNext_;
+    newSeriesNext_ = false;
+    Reduce(row);
+    const int at = static_cast<int>(rows_.size());
+    beginInsertRows({}, at, at);
+    rows_.push_back(std::move(row));
+    Renumber(at);
+    endInsertRows();
+}
+
+void ReadingLog::Renumber(int from) {
+    for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < rows_.size(); ++i) {
+        LogRow& r = rows_[i];
+        const int before = r.series;
+        r.series = i == 0 ? 1
+                   : r.newSeries || !SamePlaceAndDay(rows_[i - 1].values, r.values) ? rows_[i - 1].series + 1
+                                                                                    : rows_[i - 1].series;
+        if (r.series != before && static_cast<int>(i) != from) {
+            emit dataChanged(index(static_cast<int>(i), Series), index(static_cast<int>(i), Series));
+        }
+    }
+}
+
+std::vector<std::pair<int, LogRow>> ReadingLog::TakeRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<std::pair<int, LogRow>> taken;
+    for (auto at = rows.rbegin(); at != rows.rend(); ++at) {
+        if (*at < 0 || *at >= rowCount()) {
+            continue;
+        }
+        beginRemoveRows({}, *at, *at);
+        taken.emplace_back(*at, std::move(rows_[static_cast<std::size_t>(*at)]));
+        rows_.erase(rows_.begin() + *at);
+        endRemoveRows();
+    }
+    std::reverse(taken.begin(), taken.end());
+    Renumber(rows.empty() ? 0 : rows.front());
+    return taken;
+}
+
+void ReadingLog::PutBack(const std::vector<std::pair<int, LogRow>>& rows) {
+    for (const auto& [at, row] : rows) {
+        const int position = std::clamp(at, 0, rowCount());
+        beginInsertRows({}, position, position);
+        rows_.insert(rows_.begin() + position, row);
+        endInsertRows();
+    }
+    Renumber(rows.empty() ? 0 : rows.front().first);
+}
+
+QString ReadingLog::RowsText(std::vector<int> rows, char delimiter) const {
+    if (rows.empty()) {
+        for (int i = 0; i < rowCount(); ++i) {
+            rows.push_back(i);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    const bool compass = std::any_of(rows.begin(), rows.end(),
+                                     [this](int i) { return !Row(i).compass.trimmed().isEmpty(); });
+    std::vector<int> columns;
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (compass || (c != Compass && c != Declination && c != ModelDeclination)) {
+            columns.push_back(c);
+        }
+    }
+    std::string text;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        text += k == 0 ? "" : std::string(1, delimiter);
+        text += kColumnNames[columns[k]];
+    }
+    text += '\n';
+    for (const int i : rows) {
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            if (k > 0) {
+                text += delimiter;
+            }
+            series::AppendCsvField(text, data(index(i, columns[k])).toString().toStdString(), delimiter);
+        }
+        text += '\n';
+    }
+    return FromUtf8(text);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The rows of the window's log: each answer the calculation showed, with
+// its inputs as typed and what umbrant-series writes for that reading
+// (azimuth, altitude, y, utc, note; with a compass bearing, declination and
+// model_declination), reduced by the same code. A row starts a new series
+// when its place, date or hours to GMT differ from the row before, or when
+// a new series was asked for. The comment and compass cells can be edited.
+
+#include "convert/FormatSettings.h"
+#include "convert/Reading.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The inputs of one reading as the form's fields held them.
+struct LogInputs {
+    QString longitude, latitude, hoursToGmt, year, month, day, time, shadowAngle;
+};
+
+struct LogRow {
+    LogInputs inputs;
+    QString comment, compass;
+    bool newSeries = false;  // a new series asked for before this row
+    // Filled by the log: the series' number (from 1) and the answers.
+    int series = 0;
+    QString date;  // ISO 8601, from the converted year, month and day
+    QString azimuth, altitude, y, utc, note, declination, modelDeclination;
+    bool reduced = false;
+    convert::ReadingValues values;  // as converted: the place, date and offset the series go by
+};
+
+class ReadingLog : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // The columns, named as umbrant-series names them.
+    enum Column {
+        Series, Longitude, Latitude, HoursToGmt, Date, Time, ShadowAngle, Comment, Compass,
+        Azimuth, Altitude, Y, Utc, Declination, ModelDeclination, Note, ColumnCount,
+    };
+    static const char* ColumnName(int column);
+
+    // format: the form's decimal separator and designators, as its fields read.
+    explicit ReadingLog(const convert::FormatSettings& format, QObject* parent = nullptr);
+    ~ReadingLog() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The comment and the compass bearing; the row is reduced again.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // A row for an answer; its series and answers are filled in.
+    void Append(const LogInputs& inputs);
+    // The next row starts a new series (a new mark).
+    void StartNewSeries() { newSeriesNext_ = true; }
+
+    const LogRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+
+    // Rows out and back, for deletion and its undo: the rows taken, each
+    // with its position, in order; put back where they were.
+    std::vector<std::pair<int, LogRow>> TakeRows(std::vector<int> rows);
+    void PutBack(const std::vector<std::pair<int, LogRow>>& rows);
+
+    // The rows as umbrant-series writes them, a header line first, fields
+    // separated by delimiter (tab for the clipboard, "," for a file): the
+    // compass columns only when a row has a bearing. Every row when rows is
+    // empty.
+    QString RowsText(std::vector<int> rows, char delimiter = '\t') const;
+
+private:
+    void Reduce(LogRow& row) const;
+    void Renumber(int from);  // the series of rows from this one on
+
+    class Reducer;
+    std::unique_ptr<Reducer> reducer_;
+    convert::FormatSettings format_;
+    std::vector<LogRow> rows_;
+    bool newSeriesNext_ = false;
+};
