@@ -1,6 +1,7 @@
 #include "window/ReadingLog.h"
 
 #include "convert/AnswerText.h"
+#include "check/SeriesSummary.h"
 #include "series/CsvReader.h"
 #include "series/CsvWriter.h"
 #include "series/Layout.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -47,6 +49,7 @@ public:
             record_.AddField(kReducedHeader.size()) = field->toStdString();
         }
         reducer_.Reduce(record_, result_);
+        row.result = result_;
         row.values = result_.values;
         row.reduced = result_.status == series::RowResult::Status::Reduced;
         row.note = FromUtf8(result_.note);
@@ -207,15 +210,68 @@ void ReadingLog::PutBack(const std::vector<std::pair<int, LogRow>>& rows) {
     Renumber(rows.empty() ? 0 : rows.front().first);
 }
 
-QString ReadingLog::RowsText(std::vector<int> rows, char delimiter) const {
+std::vector<int> ReadingLog::Chosen(std::vector<int> rows) const {
     if (rows.empty()) {
         for (int i = 0; i < rowCount(); ++i) {
             rows.push_back(i);
         }
     }
     std::sort(rows.begin(), rows.end());
-    const bool compass = std::any_of(rows.begin(), rows.end(),
-                                     [this](int i) { return !Row(i).compass.trimmed().isEmpty(); });
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+bool ReadingLog::AnyCompass(const std::vector<int>& rows) const {
+    return std::any_of(rows.begin(), rows.end(), [this](int i) { return !Row(i).compass.trimmed().isEmpty(); });
+}
+
+std::vector<series::SeriesReport> ReadingLog::Reports(std::vector<int> rows) const {
+    rows = Chosen(std::move(rows));
+    const bool declinations = AnyCompass(rows);
+    series::RejectionRule rule;
+    rule.toleranceDegrees = declinations ? series::kDeclinationToleranceDegrees : rule.toleranceDegrees;
+    std::vector<series::SeriesReport> reports;
+    series::SeriesCollector collector;
+    const auto finish = [&] {
+        if (!collector.Empty()) {
+            reports.push_back(collector.Finish(rule, series::OffsetSource::HoursToGmt, format_,
+                                               [](std::string_view, const std::string&, std::string_view) {}));
+        }
+    };
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const LogRow& r = Row(rows[k]);
+        if (k == 0 || r.series != Row(rows[k - 1]).series) {
+            finish();
+            collector.Begin("log", std::to_string(r.series), declinations);
+        }
+        collector.Add(static_cast<std::int64_t>(k) + 2, r.result, {}, {});
+    }
+    finish();
+    return reports;
+}
+
+QString ReadingLog::SummaryText(std::vector<int> rows, char delimiter) const {
+    rows = Chosen(std::move(rows));
+    const std::vector<series::SeriesReport> reports = Reports(rows);
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* memory = open_memstream(&data, &size);
+    {
+        series::CsvWriter writer(memory, delimiter, "the summary");
+        series::WriteSummaryHeader(writer, AnyCompass(rows));
+        for (const series::SeriesReport& report : reports) {
+            series::WriteSummaryRecord(writer, report, format_.decimalSeparator.toStdString());
+        }
+    }
+    std::fclose(memory);
+    const QString text = QString::fromUtf8(data, static_cast<qsizetype>(size));
+    std::free(data);
+    return text;
+}
+
+QString ReadingLog::RowsText(std::vector<int> rows, char delimiter) const {
+    rows = Chosen(std::move(rows));
+    const bool compass = AnyCompass(rows);
     std::vector<int> columns;
     for (int c = 0; c < ColumnCount; ++c) {
         if (compass || (c != Compass && c != Declination && c != ModelDeclination)) {

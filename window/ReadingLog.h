@@ -8,6 +8,8 @@
 
 #include "convert/FormatSettings.h"
 #include "convert/Reading.h"
+#include "check/SeriesCheck.h"
+#include "series/RowReduction.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -30,6 +32,7 @@ struct LogRow {
     QString azimuth, altitude, y, utc, note, declination, modelDeclination;
     bool reduced = false;
     convert::ReadingValues values;  // as converted: the place, date and offset the series go by
+    series::RowResult result;       // the reduction, for the series check
 };
 
 class ReadingLog : public QAbstractTableModel {
@@ -73,8 +76,19 @@ public:
     // empty.
     QString RowsText(std::vector<int> rows, char delimiter = '\t') const;
 
+    // Each series of the rows (every row when rows is empty) checked as
+    // umbrant-series --summary checks the same rows given as RowsText: by
+    // their Ys, or by their declinations when a row has a compass bearing;
+    // lines counted as in that text (its header line 1).
+    std::vector<series::SeriesReport> Reports(std::vector<int> rows = {}) const;
+
+    // The reports as umbrant-series --summary writes them, a header first.
+    QString SummaryText(std::vector<int> rows = {}, char delimiter = '\t') const;
+
 private:
     void Reduce(LogRow& row) const;
+    std::vector<int> Chosen(std::vector<int> rows) const;  // sorted, each once; every row when none
+    bool AnyCompass(const std::vector<int>& rows) const;
     void Renumber(int from);  // the series of rows from this one on
 
     class Reducer;

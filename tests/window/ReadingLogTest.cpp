@@ -7,11 +7,15 @@
 
 #include "app/SeriesRun.h"
 #include "convert/FormatSettings.h"
+#include "convert/Reading.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,8 +28,9 @@ LogInputs Reading(const char* shadow, const char* time, const char* day = "21") 
             QString::fromLatin1(shadow)};
 }
 
-// umbrant-series run on text as its input; its standard output.
-std::string SeriesOutputOf(const QString& text, const char* locale = "C") {
+// umbrant-series run on text as its input; its standard output, and with
+// summary set, the --summary it writes there.
+std::string SeriesOutputOf(const QString& text, const char* locale = "C", const char* summary = nullptr) {
     const QByteArray bytes = text.toUtf8();
     std::FILE* in = fmemopen(const_cast<char*>(bytes.constData()), static_cast<std::size_t>(bytes.size()), "r");
     char* outData = nullptr;
@@ -34,6 +39,9 @@ std::string SeriesOutputOf(const QString& text, const char* locale = "C") {
     std::FILE* err = std::fopen("/dev/null", "w");
     series::RunOptions options;
     options.localeName = locale;
+    if (summary != nullptr) {
+        options.summary = summary;
+    }
     series::RunSeries(options, {in, out, err});
     std::fclose(in);
     std::fclose(out);
@@ -145,6 +153,66 @@ TEST(ReadingLog, UmbrantSeriesReadsTheCopiedRowsBackToTheSameAnswers) {
         // A file reduced before: its answer columns are replaced where they stand.
         EXPECT_EQ(SeriesOutputOf(copied, c.locale), copied.toStdString());
     }
+}
+
+// What umbrant-series --summary writes for text given as its input.
+std::string SummaryOf(const QString& text) {
+    QTemporaryDir scratch;
+    const QString path = scratch.path() + QStringLiteral("/summary");
+    SeriesOutputOf(text, "C", path.toStdString().c_str());
+    QFile written(path);
+    return written.open(QIODevice::ReadOnly) ? written.readAll().toStdString() : std::string("(none written)");
+}
+
+// The shadow angle that gives the README place's Y of want at time hh.mm.0
+// on 2001-06-21: the Y of a reading r is the Sun's azimuth + r - 90.
+QString ShadowFor(int hour, int minute, double want) {
+    convert::ReadingValues v;
+    v.longitude = 237.8;
+    v.latitude = 37.45;
+    v.year = 2001;
+    v.month = 6;
+    v.day = 21;
+    v.hoursToGmt = 7;
+    v.clock = {hour, minute, 0};
+    v.shadowAngle = 90.0;
+    double altitude = 0;
+    const double azimuth = convert::SolveReading(v, altitude).yAngle;
+    return QString::number(std::round((want - azimuth + 90.0) * 10.0) / 10.0, 'f', 1);
+}
+
+// The check of each series: the summary umbrant-series --summary writes
+// for the same rows, a rejected reading and a compass site among them.
+TEST(ReadingLog, EachSeriesIsCheckedAsUmbrantSeriesChecksIt) {
+    ReadingLog log(convert::FormatSettings{});
+    // A morning of eight readings of one mark, Y 100; the fifth 6 degrees off.
+    for (int i = 0; i < 8; ++i) {
+        const int minute = 10 + 5 * i;
+        const QString time = QStringLiteral("9.%1.0").arg(minute);
+        LogInputs in = Reading("0", "0.0.0");
+        in.time = time;
+        in.shadowAngle = ShadowFor(9, minute, i == 4 ? 106.0 : 100.0);
+        log.Append(in);
+    }
+    EXPECT_EQ(log.SummaryText({}, ',').toStdString(), SummaryOf(log.RowsText({}, ',')));
+    const std::vector<series::SeriesReport> reports = log.Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].statistics.used, 7u);
+    EXPECT_TRUE(reports[0].points[4].rejected);
+    // The next day with a compass on every line: its declinations checked.
+    for (int i = 0; i < 4; ++i) {
+        const std::string time = "10." + std::to_string(10 * i) + ".0";
+        log.Append(Reading("120", time.c_str(), "22"));
+        log.setData(log.index(log.rowCount() - 1, ReadingLog::Compass), QString::number(160 + i));
+    }
+    for (const char delimiter : {'\t', ','}) {
+        const QString summary = log.SummaryText({}, delimiter);
+        EXPECT_EQ(summary.toStdString(), SummaryOf(log.RowsText({}, delimiter)));
+        EXPECT_TRUE(summary.contains(QStringLiteral("model_declination")));
+    }
+    EXPECT_EQ(log.Reports().size(), 2u);
+    // A choice of rows is checked as those rows alone.
+    EXPECT_EQ(log.SummaryText({8, 9, 10}).toStdString(), SummaryOf(log.RowsText({8, 9, 10})));
 }
 
 }  // namespace
