@@ -203,8 +203,10 @@ std::vector<std::pair<int, LogRow>> ReadingLog::TakeRows(std::vector<int> rows) 
 void ReadingLog::PutBack(const std::vector<std::pair<int, LogRow>>& rows) {
     for (const auto& [at, row] : rows) {
         const int position = std::clamp(at, 0, rowCount());
+        LogRow reduced = row;  // rows from the journal come without their answers
+        Reduce(reduced);
         beginInsertRows({}, position, position);
-        rows_.insert(rows_.begin() + position, row);
+        rows_.insert(rows_.begin() + position, std::move(reduced));
         endInsertRows();
     }
     Renumber(rows.empty() ? 0 : rows.front().first);

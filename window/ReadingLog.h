@@ -66,7 +66,8 @@ public:
     const LogRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
 
     // Rows out and back, for deletion and its undo: the rows taken, each
-    // with its position, in order; put back where they were.
+    // with its position, in order; put back where they were (and reduced
+    // again, so a row needs only its inputs, comment, compass and mark).
     std::vector<std::pair<int, LogRow>> TakeRows(std::vector<int> rows);
     void PutBack(const std::vector<std::pair<int, LogRow>>& rows);
 

@@ -1,0 +1,120 @@
+// The log made again from its journal: every change replayed gives the log
+// as it was, after a window killed outright too.
+
+#include "window/LogChanges.h"
+#include "window/LogJournal.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+LogInputs Reading(const char* shadow, const char* time, const char* day = "21") {
+    return {QStringLiteral("237.8"), QStringLiteral("37.45"), QStringLiteral("7"), QStringLiteral("2001"),
+            QStringLiteral("6"),     QString::fromLatin1(day), QString::fromLatin1(time),
+            QString::fromLatin1(shadow)};
+}
+
+// A log changed as a person would change it, each change recorded.
+std::vector<QStringList> Session(ReadingLog& log) {
+    std::vector<QStringList> records;
+    const auto change = [&](const QStringList& record) {
+        records.push_back(record);
+        EXPECT_TRUE(logchanges::Apply(log, record)) << record.join(QLatin1Char('|')).toStdString();
+    };
+    change(logchanges::Added(Reading("45", "10.30.0")));
+    change(logchanges::Added(Reading("300", "10.31.0")));
+    change(logchanges::Edited(1, ReadingLog::Comment, QStringLiteral("ridge\tnorth")));
+    change(logchanges::Edited(0, ReadingLog::Compass, QStringLiteral("40")));
+    change(logchanges::NewSeries());
+    change(logchanges::Added(Reading("46", "10.40.0")));
+    change(logchanges::Added(Reading("47", "10.45.0", "22")));
+    const auto taken = log.TakeRows({1, 2});
+    records.push_back(logchanges::Taken({1, 2}));
+    change(logchanges::PutBack(taken));  // Ctrl+Z
+    change(logchanges::Taken({3}));        // Delete
+    return records;
+}
+
+TEST(LogChanges, TheJournalsRecordsMakeTheSameLog) {
+    ReadingLog live(convert::FormatSettings{});
+    const std::vector<QStringList> records = Session(live);
+    ASSERT_EQ(live.rowCount(), 3);
+    EXPECT_EQ(live.Row(1).comment, QStringLiteral("ridge\tnorth"));
+    EXPECT_EQ(live.Row(2).series, 2);  // the mark stayed with its row
+    ReadingLog replayed(convert::FormatSettings{});
+    for (const QStringList& record : records) {
+        ASSERT_TRUE(logchanges::Apply(replayed, record));
+    }
+    EXPECT_EQ(replayed.RowsText({}), live.RowsText({}));
+    // Every prefix is a log as it was.
+    ReadingLog prefix(convert::FormatSettings{});
+    for (std::size_t i = 0; i < 4; ++i) {
+        logchanges::Apply(prefix, records[i]);
+    }
+    EXPECT_EQ(prefix.rowCount(), 2);
+    EXPECT_EQ(prefix.Row(0).compass, QStringLiteral("40"));
+}
+
+TEST(LogChanges, RecordsThatDoNotFitChangeNothing) {
+    ReadingLog log(convert::FormatSettings{});
+    logchanges::Apply(log, logchanges::Added(Reading("45", "10.30.0")));
+    const QString before = log.RowsText({});
+    const QStringList bad[] = {
+        {},
+        {QStringLiteral("add"), QStringLiteral("1")},
+        {QStringLiteral("edit"), QStringLiteral("5"), QStringLiteral("comment"), QStringLiteral("x")},
+        {QStringLiteral("edit"), QStringLiteral("0"), QStringLiteral("y"), QStringLiteral("1")},
+        {QStringLiteral("delete"), QStringLiteral("1")},
+        {QStringLiteral("restore"), QStringLiteral("9")},
+        {QStringLiteral("rename")},
+    };
+    for (const QStringList& record : bad) {
+        EXPECT_FALSE(logchanges::Apply(log, record)) << record.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(log.RowsText({}), before);
+}
+
+// A window killed outright mid-series: the next one has its rows.
+TEST(LogChanges, AWindowKilledMidSeriesComesBackWithItsRows) {
+    QTemporaryDir state;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LogJournal journal;
+        ReadingLog log(convert::FormatSettings{});
+        QString error;
+        if (!journal.Open(state.path(), error)) {
+            _exit(3);
+        }
+        for (const QStringList& record : {logchanges::Added(Reading("45", "10.30.0")),
+                                          logchanges::Added(Reading("300", "10.30.0")),
+                                          logchanges::Edited(0, ReadingLog::Comment, QStringLiteral("A1"))}) {
+            // Written and flushed before the change shows.
+            if (!journal.Append(record, error) || !logchanges::Apply(log, record)) {
+                _exit(4);
+            }
+        }
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    LogJournal journal;
+    QString error;
+    ASSERT_TRUE(journal.Open(state.path(), error));
+    ReadingLog log(convert::FormatSettings{});
+    for (const QStringList& record : journal.Recovered()) {
+        ASSERT_TRUE(logchanges::Apply(log, record));
+    }
+    ASSERT_EQ(log.rowCount(), 2);
+    EXPECT_EQ(log.Row(0).comment, QStringLiteral("A1"));
+    EXPECT_EQ(log.Row(1).y, QStringLiteral("310.6"));
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// The changes of the window's log as lines of its journal, and the log
+// made again from them: a row added, a comment or compass cell edited,
+// rows deleted and put back, a new series begun. Every change is one
+// self-contained record, so the log after any prefix of the journal is the
+// log as it was after that change.
+
+#include "window/ReadingLog.h"
+
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace logchanges {
+
+QStringList Added(const LogInputs& inputs);
+QStringList NewSeries();
+QStringList Edited(int row, int column, const QString& value);
+QStringList Taken(const std::vector<int>& rows);
+QStringList PutBack(const std::vector<std::pair<int, LogRow>>& rows);
+
+// Makes the change of record in log; false for a record that is none of
+// these or does not fit the log (the log is then as it was).
+bool Apply(ReadingLog& log, const QStringList& record);
+
+}  // namespace logchanges
