@@ -1,0 +1,133 @@
+#include "window/LogEditor.h"
+
+#include "window/LogChanges.h"
+
+#include <QUndoCommand>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The journal's mark of a save: the changes before it are in a file.
+constexpr char kSaved[] = "saved";
+
+}  // namespace
+
+// A change that can be taken back: made and taken back as records of the
+// journal, so the log after a crash is the log the person saw.
+class JournalledChange : public QUndoCommand {
+public:
+    JournalledChange(LogEditor& editor, QString text, std::function<QStringList()> redo,
+                     std::function<QStringList()> undo)
+        : QUndoCommand(std::move(text)), editor_(editor), redo_(std::move(redo)), undo_(std::move(undo)) {}
+
+    void redo() override { editor_.Record(redo_()); }
+    void undo() override { editor_.Record(undo_()); }
+
+private:
+    LogEditor& editor_;
+    std::function<QStringList()> redo_, undo_;
+};
+
+LogEditor::LogEditor(const convert::FormatSettings& format, QObject* parent)
+    : QObject(parent), log_(format) {}
+
+bool LogEditor::OpenJournal(const QString& folder) {
+    QString error;
+    journalOk_ = journal_.Open(folder, error);
+    if (!journalOk_) {
+        emit journalProblem(QStringLiteral("the log is not kept on the disk (") + folder + QStringLiteral("): ") + error);
+        return false;
+    }
+    // Changes after the last save are unsaved still.
+    for (const QStringList& record : journal_.Recovered()) {
+        if (record == QStringList{QString::fromLatin1(kSaved)}) {
+            recoveredUnsaved_ = false;
+        } else {
+            recoveredUnsaved_ = logchanges::Apply(log_, record) || recoveredUnsaved_;
+        }
+    }
+    if (!journal_.RecoveryNote().isEmpty()) {
+        emit journalProblem(journal_.RecoveryNote());
+    }
+    return true;
+}
+
+void LogEditor::Record(const QStringList& record) {
+    if (journalOk_) {
+        QString error;
+        if (!journal_.Append(record, error)) {
+            journalOk_ = false;
+            emit journalProblem(QStringLiteral("the log can no longer be kept on the disk: ") + error);
+        }
+    }
+    logchanges::Apply(log_, record);
+}
+
+void LogEditor::AddRow(const LogInputs& inputs) {
+    const int at = log_.rowCount();
+    undo_.push(new JournalledChange(
+        *this, QStringLiteral("add a row"), [inputs] { return logchanges::Added(inputs); },
+        [at] { return logchanges::Taken({at}); }));
+}
+
+void LogEditor::StartNewSeries() { Record(logchanges::NewSeries()); }
+
+void LogEditor::EditCell(int row, int column, const QString& value) {
+    const QString before = log_.data(log_.index(row, column)).toString();
+    undo_.push(new JournalledChange(
+        *this, QStringLiteral("edit a cell"), [=] { return logchanges::Edited(row, column, value); },
+        [=] { return logchanges::Edited(row, column, before); }));
+}
+
+void LogEditor::DeleteRows(const std::vector<int>& rows) {
+    auto kept = std::make_shared<std::vector<std::pair<int, LogRow>>>();
+    std::vector<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (const int row : sorted) {
+        if (row >= 0 && row < log_.rowCount()) {
+            kept->emplace_back(row, log_.Row(row));
+        }
+    }
+    if (kept->empty()) {
+        return;
+    }
+    undo_.push(new JournalledChange(
+        *this, QStringLiteral("delete rows"), [sorted] { return logchanges::Taken(sorted); },
+        [kept] { return logchanges::PutBack(*kept); }));
+}
+
+void LogEditor::MarkSaved() {
+    undo_.setClean();
+    recoveredUnsaved_ = false;
+    if (!journalOk_) {
+        return;
+    }
+    // The journal begun again: the rows the log keeps, as added rows.
+    QString error;
+    bool ok = journal_.Clear(error);
+    for (int i = 0; i < log_.rowCount() && ok; ++i) {
+        const LogRow& r = log_.Row(i);
+        std::vector<QStringList> records;
+        if (r.newSeries) {
+            records.push_back(logchanges::NewSeries());
+        }
+        records.push_back(logchanges::Added(r.inputs));
+        if (!r.comment.isEmpty()) {
+            records.push_back(logchanges::Edited(i, ReadingLog::Comment, r.comment));
+        }
+        if (!r.compass.isEmpty()) {
+            records.push_back(logchanges::Edited(i, ReadingLog::Compass, r.compass));
+        }
+        for (const QStringList& record : records) {
+            ok = ok && journal_.Append(record, error);
+        }
+    }
+    ok = ok && journal_.Append({QString::fromLatin1(kSaved)}, error);
+    if (!ok) {
+        journalOk_ = false;
+        emit journalProblem(QStringLiteral("the log can no longer be kept on the disk: ") + error);
+    }
+}
