@@ -221,9 +221,11 @@ private:
         const auto month = Number("month");
         const auto day = Number("days");
         if (year && month && day) {
-            const int y = static_cast<int>(*year), m = static_cast<int>(*month), d = static_cast<int>(*day);
-            if (whole(*year) && whole(*month) && whole(*day) && series::IsRealDate(y, m, d)) {
-                row_.date = series::CalendarDate{y, m, d};
+            // Whole and within an int before any is turned into one.
+            if (whole(*year) && whole(*month) && whole(*day) &&
+                series::IsRealDate(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day))) {
+                row_.date = series::CalendarDate{static_cast<int>(*year), static_cast<int>(*month),
+                                                 static_cast<int>(*day)};
             } else {
                 row_.problems.push_back("bad date " + series::QuotedShown(std::string(Cell("year")) + "-" +
                                                                           std::string(Cell("month")) + "-" +
