@@ -355,6 +355,10 @@ Notebook ReadNotebook(std::string_view text, const std::string& name) {
         if (const std::string_view t = cell(Field::HoursToGmt); !t.empty()) {
             try {
                 row.hoursToGmt = ParseNumber(t);
+                if (std::fabs(*row.hoursToGmt) > 24.0) {  // no clock is a day or more from GMT
+                    row.hoursToGmt.reset();
+                    throw EConvertError("not an offset");
+                }
             } catch (const EConvertError&) {
                 bad("hours_to_gmt", t);
             }

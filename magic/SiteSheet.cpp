@@ -159,8 +159,11 @@ public:
         if (const auto shadow = Number("shadow_angle")) {
             row_.shadowAngle = series::NormalizeDegrees(*shadow - 90.0);
         }
-        if (const auto offset = Number("gmt_offset")) {
+        if (const auto offset = Number("gmt_offset"); offset && std::fabs(*offset) <= 24.0) {
             row_.hoursToGmt = 0.0 - *offset;
+        } else if (offset) {  // no clock is a day or more from GMT
+            row_.problems.push_back("bad GMT_offset " + series::QuotedShown(Cell("gmt_offset")) +
+                                    ": hours from -24 to 24");
         }
         Moment();
         if (const auto mass = Number("mass"); mass && *mass > 0) {

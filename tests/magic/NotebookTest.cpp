@@ -193,6 +193,14 @@ TEST(NotebookReading, ReadsTheNotebookAsItComes) {
     ASSERT_EQ(first.rows[0].problems.size(), 1u);
     EXPECT_EQ(first.rows[0].problems[0], "no lat on this row, and none to take from the rows before");
 
+    // An offset column of a day or more from GMT holds no clock's offset.
+    const magic::Notebook far = magic::ReadNotebook(
+        "tab\tX\nsample_name\tdate\tlat\tlong\thours_to_gmt\na1\t1/2/03\t10\t20\t24\na2\t\t\t\t1e300\n", "x");
+    ASSERT_EQ(far.rows.size(), 2u);
+    EXPECT_EQ(*far.rows[0].hoursToGmt, 24);
+    EXPECT_FALSE(far.rows[1].hoursToGmt);
+    EXPECT_EQ(far.rows[1].problems, std::vector<std::string>{"bad hours_to_gmt \"1e300\""});
+
     EXPECT_THROW(magic::ReadNotebook("sample_name\tdate\n", "x"), series::UsageError);
     EXPECT_THROW(magic::ReadNotebook("tab\tX\nname\tdate\n", "x"), series::UsageError);
     EXPECT_TRUE(magic::LooksLikeNotebook("tab\tMcMurdo\r\n"));

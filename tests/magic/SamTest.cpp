@@ -81,7 +81,7 @@ TEST(SiteSheet, ReadAsTheLabToolsTemplateHasIt) {
                                    "1,top of flow,0,173,37,,,no,374,2,2025,5,31,15,52,1,,999,9,9,9,9,9\n"
                                    "2,,0.12,120,19,40,12,,321,5.5,2025,5,31,15,57,,NRM    1.0;TT 100 2.0;,,,,,,\n"
                                    "3,,x,120,19,40,,maybe,,2,2025,2,30,25,0,0,,,,,,,\n"
-                                   "4,,0,120,19,,,,,2,4.7e67,1e30,-1e300,1e99,1e20,1,,,,,,,\n");  // past any int
+                                   "4,,0,120,19,,,,,1e300,4.7e67,1e30,-1e300,1e99,1e20,1,,,,,,,\n");  // past any int
     ASSERT_TRUE(magic::LooksLikeSiteSheet(text));
     const magic::Notebook n = magic::ReadSiteSheet(text, "GW3-.csv");
     ASSERT_EQ(n.rows.size(), 4u);
@@ -105,8 +105,9 @@ TEST(SiteSheet, ReadAsTheLabToolsTemplateHasIt) {
     EXPECT_FALSE(two.volume);
     EXPECT_EQ(two.runs, (std::vector<std::string>{"NRM    1.0", "TT 100 2.0"}));
     EXPECT_EQ(n.rows[2].problems.size(), 6u);  // strat_level, bedding, yes/no, date, time, mass
-    EXPECT_EQ(n.rows[3].problems.size(), 2u);  // date, time
+    EXPECT_EQ(n.rows[3].problems.size(), 3u);  // GMT_offset, date, time
     EXPECT_FALSE(n.rows[3].date);
+    EXPECT_FALSE(n.rows[3].hoursToGmt);
     // A row of calculated columns alone names no sample, and is said.
     const magic::Notebook nameless =
         magic::ReadSiteSheet(Sheet("GW3-", -31.97, 18.74, ",,,,,,,,,,,,,,,,,147.7,,,,,\n"), "GW3-.csv");
