@@ -261,6 +261,7 @@ void OrientAll(const std::vector<NotebookInput>& inputs, const magic::Orientatio
         magic::OrientationSettings own = settings;
         if (input.sheet) {
             own.convention = 1;
+            own.offsetSource = OffsetSource::GmtOffset;  // slips named as the sheet names its column
         }
         magic::NotebookResult result = out.builder.Add(input.notebook, input.name, own);
         for (const magic::NotebookMessage& m : result.messages) {
@@ -276,18 +277,10 @@ void OrientAll(const std::vector<NotebookInput>& inputs, const magic::Orientatio
                                  RejectionNote(report.points[i].distance, ".", true).c_str());
                 }
             }
-            // A sheet's GMT_offset is an offset from UTC, and named as the sheet names it.
-            if (auto disagreement = DiagnoseSite(report, input.sheet ? OffsetSource::UtcOffset : settings.offsetSource,
-                                                 dial)) {
-                std::string text = SiteDisagreementText(report, *disagreement);
-                if (input.sheet) {
-                    for (std::size_t at = text.find("utc_offset "); at != std::string::npos;
-                         at = text.find("utc_offset ", at)) {
-                        text.replace(at, 10, "GMT_offset");
-                    }
-                }
+            if (const auto disagreement = DiagnoseSite(report, own.offsetSource, dial)) {
                 std::fprintf(streams.err, "%s:%lld: %s\n", report.file.c_str(),
-                             static_cast<long long>(report.firstLine), text.c_str());
+                             static_cast<long long>(report.firstLine),
+                             SiteDisagreementText(report, *disagreement).c_str());
             }
             if (options.showSummary && !report.points.empty()) {
                 std::fputs(HumanSummary(report, ".").c_str(), streams.err);

@@ -268,6 +268,7 @@ std::string CannotTellText(std::span<const Slip> slips, OffsetSource offset) {
     const auto has = [&](Slip s) { return std::find(slips.begin(), slips.end(), s) != slips.end(); };
     const std::string column = offset == OffsetSource::HoursToGmt  ? "hours_to_gmt"
                                : offset == OffsetSource::UtcOffset ? "utc_offset"
+                               : offset == OffsetSource::GmtOffset ? "GMT_offset"
                                                                    : "timestamp offset";
     std::vector<std::string> names;
     const bool plus = has(Slip::HoursToGmtPlusOne), minus = has(Slip::HoursToGmtMinusOne);
@@ -320,6 +321,11 @@ std::string DescribeSlip(Slip slip, const convert::ReadingValues& values, Offset
         case OffsetSource::Timestamp:
             return instead("timestamp offset", OffsetText(-changed->hoursToGmt),
                            OffsetText(-values.hoursToGmt));
+        case OffsetSource::GmtOffset: {
+            const int decimals = DecimalsOf(values.hoursToGmt);
+            return instead("GMT_offset", Decimal(0.0 - changed->hoursToGmt, decimals, decimalSeparator),
+                           Decimal(0.0 - values.hoursToGmt, decimals, decimalSeparator));
+        }
         }
         return {};
     case Slip::TimeLater:

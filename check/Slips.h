@@ -86,7 +86,12 @@ SlipSearch SearchSlips(const SlipReadings& readings, std::span<const double> pre
                        const SeriesStatistics& present, bool worthSearching);
 
 // Where the series took the offset from: it names the column to change.
-enum class OffsetSource { HoursToGmt, UtcOffset, Timestamp };
+enum class OffsetSource {
+    HoursToGmt,
+    UtcOffset,
+    Timestamp,
+    GmtOffset,  // a lab site sheet's GMT_offset: hours subtracted from the clock, local minus UTC
+};
 
 // The slips a series cannot show, grouped as a person would say them:
 // "hours_to_gmt +-1, time 12 hours".

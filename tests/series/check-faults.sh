@@ -43,13 +43,8 @@ kept o.csv p.svg
 clean
 # Interrupted while the second output reaches the disk.
 echo keep >s.csv
-in_background env LD_PRELOAD="$shim" UMBRANT_SLOW_SYNC=2 "$program" "${place[@]}" --output o.csv --summary s.csv \
-    in.csv 2>err &
-pid=$!
-sleep 1.5
-kill -INT "$pid"
-status=0
-wait "$pid" || status=$?
+status=$(interrupted env LD_PRELOAD="$shim" UMBRANT_SLOW_SYNC=2 "$program" "${place[@]}" --output o.csv \
+    --summary s.csv in.csv)
 [ "$status" -eq 130 ] || fail "SIGINT during the second fdatasync: exit status $status"
 kept o.csv s.csv
 clean
@@ -261,12 +256,7 @@ for fault in UMBRANT_FAIL_RENAME=1 UMBRANT_FAIL_RENAME=6 UMBRANT_FAIL_RENAME=13;
     clean_locality
 done
 # Interrupted while the fifth file reaches the disk: every temporary name goes.
-in_background env LD_PRELOAD="$shim" UMBRANT_SLOW_SYNC=5 "$program" --sam sam sheet.csv 2>err &
-pid=$!
-sleep 1.5
-kill -INT "$pid"
-status=0
-wait "$pid" || status=$?
+status=$(interrupted env LD_PRELOAD="$shim" UMBRANT_SLOW_SYNC=5 "$program" --sam sam sheet.csv)
 [ "$status" -eq 130 ] || fail "--sam, SIGINT during the fifth fdatasync: exit status $status"
 [ "$(cd sam/FLT- && md5sum * | md5sum)" = "$before" ] || fail "--sam, SIGINT: a locality file changed"
 clean_locality

@@ -18,6 +18,16 @@ expect() {
     "$@" >out 2>err </dev/null || status=$?
     [ "$status" -eq "$want" ] || { cat err; fail "$* exited $status, not $want"; }
 }
+# interrupted COMMAND...: starts it in the background (standard output to
+# out, standard error to err), sends SIGINT after 1.5 s and prints its status.
+interrupted() {
+    in_background "$@" >out 2>err &
+    local pid=$! status=0
+    sleep 1.5
+    kill -INT "$pid"
+    wait "$pid" || status=$?
+    echo "$status"
+}
 # kept NAME...: each file still holds "keep".
 kept() {
     for f in "$@"; do
