@@ -208,7 +208,9 @@ struct Group {
 std::optional<Group> TakeGroup(std::string_view& text, std::size_t most) {
     Group g;
     while (g.digits < text.size() && text[g.digits] >= '0' && text[g.digits] <= '9') {
-        g.value = g.value * 10 + (text[g.digits] - '0');
+        if (g.digits < 9) {  // a longer run is refused below; its value is never read
+            g.value = g.value * 10 + (text[g.digits] - '0');
+        }
         ++g.digits;
     }
     if (g.digits == 0 || g.digits > most) {
