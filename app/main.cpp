@@ -1,15 +1,19 @@
-// Umbrant: one calculator window, shown until it is closed.
+// Umbrant: the calculator window with the log of its series, shown until
+// it is closed. Files it opens are read as umbrant-series reads them.
 
+#include "app/LogFileReading.h"
+#include "window/LogJournal.h"
 #include "window/ScaleFactor.h"
-#include "window/UmbrantMain.h"
+#include "window/UmbrantWindow.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     window::DropUnusableScaleFactor();
     QApplication app(argc, argv);
-    TForm1 Form1;
-    QApplication::setWindowIcon(Form1.windowIcon());
-    Form1.show();
+    UmbrantWindow window(LogJournal::DefaultFolder());
+    window.SetFileReader(series::ReadReadingsForLog);
+    QApplication::setWindowIcon(window.windowIcon());
+    window.show();
     return QApplication::exec();
 }

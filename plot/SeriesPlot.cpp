@@ -368,6 +368,10 @@ PlotSeries PlotSeriesOf(const SeriesReport& report) {
     return p;
 }
 
+void DrawPlot(QPainter& painter, const std::vector<PlotSeries>& series) {
+    Draw(painter, series, static_cast<int>(std::min(series.size(), kMaxPlotPanels)));
+}
+
 bool RenderPlot(PlotFormat format, const std::vector<PlotSeries>& series, QByteArray& bytes,
                 std::string& error) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {

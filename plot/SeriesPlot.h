@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+class QPainter;
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +56,11 @@ inline constexpr int kPlotPanelHeight = 340;
 
 // The most panels one picture holds; later series are left out.
 inline constexpr std::size_t kMaxPlotPanels = 40;
+
+// Draws the picture of the first kMaxPlotPanels series with painter, in
+// the picture's own pixels (kPlotWidth wide, kPlotPanelHeight a panel):
+// the caller scales the painter to the space it has.
+void DrawPlot(QPainter& painter, const std::vector<PlotSeries>& series);
 
 // Draws the picture of the first kMaxPlotPanels series into bytes; false
 // with a message on failure.

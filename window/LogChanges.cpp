@@ -54,6 +54,16 @@ QStringList PutBack(const std::vector<std::pair<int, LogRow>>& rows) {
     return record;
 }
 
+QStringList FileRows(const std::vector<LogRow>& rows) {
+    QStringList record{QStringLiteral("file")};
+    for (const LogRow& row : rows) {
+        record << (row.newSeries ? QStringLiteral("1") : QStringLiteral("0"));
+        AppendInputs(record, row.inputs);
+        record << row.comment << row.compass << row.fileNote;
+    }
+    return record;
+}
+
 bool Apply(ReadingLog& log, const QStringList& record) {
     if (record.isEmpty()) {
         return false;
@@ -105,6 +115,23 @@ bool Apply(ReadingLog& log, const QStringList& record) {
             ++count;
         }
         log.PutBack(rows);
+        return true;
+    }
+    constexpr int kFileRowFields = 1 + kInputFields + 3;
+    if (kind == QStringLiteral("file") && (record.size() - 1) % kFileRowFields == 0) {
+        std::vector<LogRow> rows;
+        rows.reserve(static_cast<std::size_t>((record.size() - 1) / kFileRowFields));
+        for (qsizetype at = 1; at < record.size(); at += kFileRowFields) {
+            LogRow row;
+            row.newSeries = record[at] == QStringLiteral("1");
+            row.inputs = InputsAt(record, at + 1);
+            row.comment = record[at + 1 + kInputFields];
+            row.compass = record[at + 2 + kInputFields];
+            row.fromFile = true;
+            row.fileNote = record[at + 3 + kInputFields];
+            rows.push_back(std::move(row));
+        }
+        log.AppendRows(std::move(rows));
         return true;
     }
     return false;

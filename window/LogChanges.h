@@ -19,6 +19,8 @@ QStringList NewSeries();
 QStringList Edited(int row, int column, const QString& value);
 QStringList Taken(const std::vector<int>& rows);
 QStringList PutBack(const std::vector<std::pair<int, LogRow>>& rows);
+// Rows of an opened file joined at the end of the log.
+QStringList FileRows(const std::vector<LogRow>& rows);
 
 // Makes the change of record in log; false for a record that is none of
 // these or does not fit the log (the log is then as it was).

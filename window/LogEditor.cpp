@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,37 @@ public:
 private:
     LogEditor& editor_;
     std::function<QStringList()> redo_, undo_;
+};
+
+// The rows of an opened file joining the log: the first time with the rows
+// reduced already and their journal line made off the interface thread,
+// after an undo from that line.
+class FileRowsChange : public QUndoCommand {
+public:
+    FileRowsChange(LogEditor& editor, std::vector<LogRow> rows, QByteArray line)
+        : QUndoCommand(QStringLiteral("open a file")), editor_(editor), rows_(std::move(rows)),
+          line_(std::move(line)), at_(editor.Log().rowCount()), count_(static_cast<int>(rows_.size())) {}
+
+    void redo() override {
+        if (!rows_.empty()) {
+            editor_.RecordLine(line_, [this] { editor_.log_.AppendRows(std::exchange(rows_, {})); });
+        } else if (const std::optional<QStringList> record = LogJournal::RecordOf(line_)) {
+            editor_.Record(*record);
+        }
+    }
+    void undo() override {
+        std::vector<int> added;
+        for (int i = 0; i < count_; ++i) {
+            added.push_back(at_ + i);
+        }
+        editor_.Record(logchanges::Taken(added));
+    }
+
+private:
+    LogEditor& editor_;
+    std::vector<LogRow> rows_;  // until they first join the log
+    QByteArray line_;
+    int at_, count_;
 };
 
 LogEditor::LogEditor(const convert::FormatSettings& format, QObject* parent)
@@ -54,15 +86,29 @@ bool LogEditor::OpenJournal(const QString& folder) {
     return true;
 }
 
-void LogEditor::Record(const QStringList& record) {
-    if (journalOk_) {
-        QString error;
-        if (!journal_.Append(record, error)) {
-            journalOk_ = false;
-            emit journalProblem(QStringLiteral("the log can no longer be kept on the disk: ") + error);
-        }
+void LogEditor::SayJournalFailed(const QString& error) {
+    journalOk_ = false;
+    emit journalProblem(QStringLiteral("the log can no longer be kept on the disk: ") + error);
+}
+
+void LogEditor::RecordLine(const QByteArray& line, const std::function<void()>& made) {
+    QString error;
+    if (journalOk_ && !journal_.AppendLine(line, error)) {
+        SayJournalFailed(error);
     }
-    logchanges::Apply(log_, record);
+    made();
+}
+
+void LogEditor::Record(const QStringList& record, const std::function<void()>& made) {
+    QString error;
+    if (journalOk_ && !journal_.Append(record, error)) {
+        SayJournalFailed(error);
+    }
+    if (made) {
+        made();
+    } else {
+        logchanges::Apply(log_, record);
+    }
 }
 
 void LogEditor::AddRow(const LogInputs& inputs) {
@@ -70,6 +116,12 @@ void LogEditor::AddRow(const LogInputs& inputs) {
     undo_.push(new JournalledChange(
         *this, QStringLiteral("add a row"), [inputs] { return logchanges::Added(inputs); },
         [at] { return logchanges::Taken({at}); }));
+}
+
+void LogEditor::AddFileRows(std::vector<LogRow> rows, const QByteArray& journalLine) {
+    if (!rows.empty()) {
+        undo_.push(new FileRowsChange(*this, std::move(rows), journalLine));
+    }
 }
 
 void LogEditor::StartNewSeries() { Record(logchanges::NewSeries()); }
@@ -106,11 +158,13 @@ void LogEditor::MarkSaved() {
         return;
     }
     // The journal begun again: the rows the log keeps, as added rows.
-    QString error;
-    bool ok = journal_.Clear(error);
-    for (int i = 0; i < log_.rowCount() && ok; ++i) {
+    std::vector<QStringList> records;
+    for (int i = 0; i < log_.rowCount(); ++i) {
         const LogRow& r = log_.Row(i);
-        std::vector<QStringList> records;
+        if (r.fromFile) {
+            records.push_back(logchanges::FileRows({r}));
+            continue;
+        }
         if (r.newSeries) {
             records.push_back(logchanges::NewSeries());
         }
@@ -121,13 +175,10 @@ void LogEditor::MarkSaved() {
         if (!r.compass.isEmpty()) {
             records.push_back(logchanges::Edited(i, ReadingLog::Compass, r.compass));
         }
-        for (const QStringList& record : records) {
-            ok = ok && journal_.Append(record, error);
-        }
     }
-    ok = ok && journal_.Append({QString::fromLatin1(kSaved)}, error);
-    if (!ok) {
-        journalOk_ = false;
-        emit journalProblem(QStringLiteral("the log can no longer be kept on the disk: ") + error);
+    records.push_back({QString::fromLatin1(kSaved)});
+    QString error;
+    if (!journal_.Clear(error) || !journal_.Append(records, error)) {
+        SayJournalFailed(error);
     }
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 
 class LogEditor : public QObject {
@@ -25,6 +26,7 @@ public:
     bool OpenJournal(const QString& folder);
 
     ReadingLog& Log() { return log_; }
+    const ReadingLog& Log() const { return log_; }
     QUndoStack& UndoStack() { return undo_; }
     LogJournal& Journal() { return journal_; }
 
@@ -32,6 +34,9 @@ public:
     void StartNewSeries();
     void EditCell(int row, int column, const QString& value);
     void DeleteRows(const std::vector<int>& rows);
+    // The rows of an opened file (reduced already, the first beginning a
+    // series) at the end, with the journal's line of them (RowsOfFile).
+    void AddFileRows(std::vector<LogRow> rows, const QByteArray& journalLine);
 
     // Whether rows were added or changed since the log was last saved.
     bool Unsaved() const { return recoveredUnsaved_ || !undo_.isClean(); }
@@ -45,8 +50,13 @@ signals:
 
 private:
     friend class JournalledChange;
-    // Writes record to the journal, then makes the change.
-    void Record(const QStringList& record);
+    friend class FileRowsChange;
+    // Writes record to the journal, then makes the change: made, when
+    // given, else the record applied to the log.
+    void Record(const QStringList& record, const std::function<void()>& made = {});
+    // The same for a record made into its journal line already.
+    void RecordLine(const QByteArray& line, const std::function<void()>& made);
+    void SayJournalFailed(const QString& error);
 
     ReadingLog log_;
     LogJournal journal_;

@@ -230,6 +230,26 @@ bool LogJournal::Append(const QStringList& fields, QString& error) {
     return WriteAll(fd_, LineOf(fields), error);
 }
 
+bool LogJournal::AppendLine(QByteArrayView line, QString& error) {
+    if (fd_ < 0) {
+        error = QStringLiteral("no journal");
+        return false;
+    }
+    return WriteAll(fd_, line, error);
+}
+
+bool LogJournal::Append(const std::vector<QStringList>& records, QString& error) {
+    if (fd_ < 0) {
+        error = QStringLiteral("no journal");
+        return false;
+    }
+    QByteArray lines;
+    for (const QStringList& fields : records) {
+        lines += LineOf(fields);
+    }
+    return WriteAll(fd_, lines, error);
+}
+
 bool LogJournal::Clear(QString& error) {
     if (fd_ < 0) {
         error = QStringLiteral("no journal");

@@ -47,6 +47,11 @@ public:
     // Appends one record, written and flushed to the disk before it
     // returns. False with the reason (a full disk, a read-only home).
     bool Append(const QStringList& fields, QString& error);
+    // Several records, flushed once.
+    bool Append(const std::vector<QStringList>& records, QString& error);
+    // A record made into its line already (LineOf), as for a file of many
+    // rows, whose line is made off the interface thread.
+    bool AppendLine(QByteArrayView line, QString& error);
 
     // Starts the journal again from nothing, as after the log was saved or
     // discarded; keeps the lock.

@@ -1,5 +1,7 @@
 #include "window/ReadingLog.h"
 
+#include "window/LogRowReducer.h"
+
 #include "convert/AnswerText.h"
 #include "check/SeriesSummary.h"
 #include "series/CsvReader.h"
@@ -21,10 +23,6 @@ constexpr const char* kColumnNames[] = {
 };
 static_assert(std::size(kColumnNames) == ReadingLog::ColumnCount);
 
-// The columns a reading is reduced from, as umbrant-series reads them.
-const std::vector<std::string> kReducedHeader = {"longitude", "latitude", "hours_to_gmt", "year", "month",
-                                                 "day",       "time",     "shadow_angle", "compass"};
-
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 bool SamePlaceAndDay(const convert::ReadingValues& a, const convert::ReadingValues& b) {
@@ -34,65 +32,10 @@ bool SamePlaceAndDay(const convert::ReadingValues& a, const convert::ReadingValu
 
 }  // namespace
 
-// The reduction of umbrant-series for the log's columns.
-class ReadingLog::Reducer {
-public:
-    explicit Reducer(const convert::FormatSettings& format)
-        : forms_{format, format.decimalSeparator.toStdString(), std::nullopt},
-          reducer_(series::MakeLayout(kReducedHeader, {}, forms_), series::ReductionSettings{forms_}) {}
-
-    void Reduce(LogRow& row) {
-        const LogInputs& in = row.inputs;
-        record_.Clear();
-        for (const QString* field : std::initializer_list<const QString*>{&in.longitude, &in.latitude, &in.hoursToGmt, &in.year, &in.month, &in.day,
-                                     &in.time, &in.shadowAngle, &row.compass}) {
-            record_.AddField(kReducedHeader.size()) = field->toStdString();
-        }
-        reducer_.Reduce(record_, result_);
-        row.result = result_;
-        row.values = result_.values;
-        row.reduced = result_.status == series::RowResult::Status::Reduced;
-        row.note = FromUtf8(result_.note);
-        row.azimuth = row.altitude = row.y = row.utc = row.declination = row.modelDeclination = QString();
-        char date[32];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", static_cast<int>(result_.values.year),
-                      static_cast<int>(result_.values.month), static_cast<int>(result_.values.day));
-        row.date = QString::fromLatin1(date);
-        if (!row.reduced) {
-            return;
-        }
-        const std::string& separator = forms_.decimalSeparator;
-        const auto fixed3 = [&separator](double value) {
-            std::string text;
-            series::AppendFixed3(text, value, separator);
-            return FromUtf8(text);
-        };
-        row.azimuth = fixed3(result_.solution.azimuth);
-        row.altitude = fixed3(result_.altitude);
-        row.y = convert::AnswerText(result_.solution.yAngle, forms_.format);
-        std::string utc;
-        series::AppendUtc(utc, result_.solution.julianDate);
-        row.utc = FromUtf8(utc);
-        if (result_.compass) {
-            row.declination = fixed3(result_.declination);
-        }
-        // As a file with a compass column has it: the model's on every reduced line.
-        if (result_.modelDeclination) {
-            row.modelDeclination = fixed3(*result_.modelDeclination);
-        }
-    }
-
-private:
-    series::TextForms forms_;
-    series::RowReducer reducer_;
-    series::CsvRecord record_;
-    series::RowResult result_;
-};
-
 const char* ReadingLog::ColumnName(int column) { return kColumnNames[column]; }
 
 ReadingLog::ReadingLog(const convert::FormatSettings& format, QObject* parent)
-    : QAbstractTableModel(parent), reducer_(std::make_unique<Reducer>(format)), format_(format) {}
+    : QAbstractTableModel(parent), reducer_(std::make_unique<LogRowReducer>(format)), format_(format) {}
 
 ReadingLog::~ReadingLog() = default;
 
@@ -148,6 +91,9 @@ bool ReadingLog::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     }
     LogRow& r = rows_[static_cast<std::size_t>(index.row())];
+    if (index.column() == Compass) {
+        r.fromFile = false;  // the note is the log's own from now on
+    }
     (index.column() == Comment ? r.comment : r.compass) = value.toString();
     Reduce(r);
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
@@ -169,14 +115,30 @@ void ReadingLog::Append(const LogInputs& inputs) {
     endInsertRows();
 }
 
-void ReadingLog::Renumber(int from) {
+void ReadingLog::AppendRows(std::vector<LogRow> rows) {
+    if (rows.empty()) {
+        return;
+    }
+    for (LogRow& row : rows) {
+        if (!row.reduced) {
+            Reduce(row);
+        }
+    }
+    const int at = rowCount();
+    beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    Renumber(at, false);  // rows not yet shown: nothing to say of them
+    endInsertRows();
+}
+
+void ReadingLog::Renumber(int from, bool sayChanges) {
     for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < rows_.size(); ++i) {
         LogRow& r = rows_[i];
         const int before = r.series;
         r.series = i == 0 ? 1
                    : r.newSeries || !SamePlaceAndDay(rows_[i - 1].values, r.values) ? rows_[i - 1].series + 1
                                                                                     : rows_[i - 1].series;
-        if (r.series != before && static_cast<int>(i) != from) {
+        if (sayChanges && r.series != before && static_cast<int>(i) != from) {
             emit dataChanged(index(static_cast<int>(i), Series), index(static_cast<int>(i), Series));
         }
     }
@@ -227,11 +189,35 @@ bool ReadingLog::AnyCompass(const std::vector<int>& rows) const {
     return std::any_of(rows.begin(), rows.end(), [this](int i) { return !Row(i).compass.trimmed().isEmpty(); });
 }
 
+bool ReadingLog::AnyCompass() const {
+    return std::any_of(rows_.begin(), rows_.end(), [](const LogRow& r) { return !r.compass.trimmed().isEmpty(); });
+}
+
+namespace {
+
+// umbrant-series' rule for the series of a file, with or without a compass column.
+series::RejectionRule RuleFor(bool declinations) {
+    series::RejectionRule rule;
+    rule.toleranceDegrees = declinations ? series::kDeclinationToleranceDegrees : rule.toleranceDegrees;
+    return rule;
+}
+
+}  // namespace
+
+series::SeriesReport ReadingLog::ReportOfRows(int first, int last, bool declinations) const {
+    series::SeriesCollector collector;
+    collector.Begin("log", std::to_string(Row(first).series), declinations);
+    for (int i = first; i <= last; ++i) {
+        collector.Add(static_cast<std::int64_t>(i) + 2, Row(i).result, {}, {});
+    }
+    return collector.Finish(RuleFor(declinations), series::OffsetSource::HoursToGmt, format_,
+                            [](std::string_view, const std::string&, std::string_view) {});
+}
+
 std::vector<series::SeriesReport> ReadingLog::Reports(std::vector<int> rows) const {
     rows = Chosen(std::move(rows));
     const bool declinations = AnyCompass(rows);
-    series::RejectionRule rule;
-    rule.toleranceDegrees = declinations ? series::kDeclinationToleranceDegrees : rule.toleranceDegrees;
+    const series::RejectionRule rule = RuleFor(declinations);
     std::vector<series::SeriesReport> reports;
     series::SeriesCollector collector;
     const auto finish = [&] {

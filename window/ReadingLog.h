@@ -7,33 +7,16 @@
 // a new series was asked for. The comment and compass cells can be edited.
 
 #include "convert/FormatSettings.h"
-#include "convert/Reading.h"
 #include "check/SeriesCheck.h"
-#include "series/RowReduction.h"
+#include "window/LogRow.h"
 
 #include <QAbstractTableModel>
+
+class LogRowReducer;
 #include <QString>
 
 #include <memory>
 #include <vector>
-
-// The inputs of one reading as the form's fields held them.
-struct LogInputs {
-    QString longitude, latitude, hoursToGmt, year, month, day, time, shadowAngle;
-};
-
-struct LogRow {
-    LogInputs inputs;
-    QString comment, compass;
-    bool newSeries = false;  // a new series asked for before this row
-    // Filled by the log: the series' number (from 1) and the answers.
-    int series = 0;
-    QString date;  // ISO 8601, from the converted year, month and day
-    QString azimuth, altitude, y, utc, note, declination, modelDeclination;
-    bool reduced = false;
-    convert::ReadingValues values;  // as converted: the place, date and offset the series go by
-    series::RowResult result;       // the reduction, for the series check
-};
 
 class ReadingLog : public QAbstractTableModel {
     Q_OBJECT
@@ -60,9 +43,12 @@ public:
 
     // A row for an answer; its series and answers are filled in.
     void Append(const LogInputs& inputs);
+    // Rows at the end (of an opened file): each reduced unless it was.
+    void AppendRows(std::vector<LogRow> rows);
     // The next row starts a new series (a new mark).
     void StartNewSeries() { newSeriesNext_ = true; }
 
+    const QString& DecimalSeparator() const { return format_.decimalSeparator; }
     const LogRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
 
     // Rows out and back, for deletion and its undo: the rows taken, each
@@ -83,6 +69,12 @@ public:
     // lines counted as in that text (its header line 1).
     std::vector<series::SeriesReport> Reports(std::vector<int> rows = {}) const;
 
+    // The series of rows first to last (one series) checked as Reports
+    // checks it among every row of the log: its lines those of RowsText of
+    // the whole log, by declinations when any row of the log has a bearing.
+    series::SeriesReport ReportOfRows(int first, int last, bool declinations) const;
+    bool AnyCompass() const;
+
     // The reports as umbrant-series --summary writes them, a header first.
     QString SummaryText(std::vector<int> rows = {}, char delimiter = '\t') const;
 
@@ -90,10 +82,9 @@ private:
     void Reduce(LogRow& row) const;
     std::vector<int> Chosen(std::vector<int> rows) const;  // sorted, each once; every row when none
     bool AnyCompass(const std::vector<int>& rows) const;
-    void Renumber(int from);  // the series of rows from this one on
+    void Renumber(int from, bool sayChanges = true);  // the series of rows from this one on
 
-    class Reducer;
-    std::unique_ptr<Reducer> reducer_;
+    std::unique_ptr<LogRowReducer> reducer_;
     convert::FormatSettings format_;
     std::vector<LogRow> rows_;
     bool newSeriesNext_ = false;

@@ -215,13 +215,14 @@ void TForm1::CalcButtClick() {
         for (int i = 0; i < convert::kFieldCount; ++i) {
             texts[i] = (this->*kFieldEdits[i])->text();
         }
-        ApplyCalculation(convert::RunCalculation(texts, formatSettings_));
+        ApplyCalculation(convert::RunCalculation(texts, formatSettings_), texts);
     });
 }
 
 // Writes the marks one by one, so that each field's change reaction runs in
-// turn, then the answer; or shows the error that ended the run.
-void TForm1::ApplyCalculation(const convert::CalculationResult& result) {
+// turn, then the answer, and tells of it; or shows the error that ended the
+// run.
+void TForm1::ApplyCalculation(const convert::CalculationResult& result, const convert::FieldTexts& texts) {
     for (const Field field : result.marked) {
         QLineEdit* edit = FieldEdit(field);
         if (WriteText(edit, convert::kBadFieldText)) {
@@ -239,6 +240,7 @@ void TForm1::ApplyCalculation(const convert::CalculationResult& result) {
         WriteText(AnswerEdit, result.answer);
         ShadowAngleEdit->setFocus(Qt::OtherFocusReason);
         ShadowAngleEdit->selectAll();  // ready for the next reading
+        emit AnswerShown(texts);
         break;
     }
 }

@@ -53,6 +53,11 @@ public:
     // The format settings the calculation uses, from the window's locale.
     const convert::FormatSettings& formatSettings() const { return formatSettings_; }
 
+signals:
+    // An answer was shown: the eight fields as they were typed for it
+    // (indexed by convert::Field).
+    void AnswerShown(const convert::FieldTexts& texts);
+
 public slots:
     // The calculation: reads the eight fields, marks the bad ones or writes
     // the Y angle and puts the focus into the shadow angle field.
@@ -71,7 +76,7 @@ protected:
 private:
     void BuildControls();
     void ConnectHandlers();
-    void ApplyCalculation(const convert::CalculationResult& result);
+    void ApplyCalculation(const convert::CalculationResult& result, const convert::FieldTexts& texts);
     QLineEdit* FieldEdit(convert::Field field) const;
 
     convert::FormatSettings formatSettings_;

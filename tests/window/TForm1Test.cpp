@@ -5,6 +5,7 @@
 #include "window/ErrorBox.h"
 #include "window/ScaleFactor.h"
 #include "window/UmbrantMain.h"
+#include "window/UmbrantWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -63,7 +65,11 @@ class TForm1Test : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
+    // The form alone, or (UMBRANT_TEST_FORM_IN_WINDOW=1) inside the window
+    // that keeps the log: every test holds for both.
+    std::unique_ptr<QWidget> top;
+    TForm1* form = nullptr;
+    QTemporaryDir journal;
 
     QLineEdit* edit(const QString& name) const {
         auto* e = form->findChild<QLineEdit*>(name);
@@ -79,8 +85,8 @@ private:
     static bool allSelected(const QLineEdit* e) { return e->selectedText() == e->text(); }
 
     void activate() {
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(top.get()));
     }
     // Keys go to whatever has the focus, as they do for a person.
     static void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
@@ -94,12 +100,25 @@ private:
 
 private slots:
     void init() {
-        form = std::make_unique<TForm1>();
+        if (qEnvironmentVariableIntValue("UMBRANT_TEST_FORM_IN_WINDOW") == 1) {
+            auto window = std::make_unique<UmbrantWindow>(journal.path());
+            window->SetCloseAsker([] { return QMessageBox::Discard; });
+            form = window->Form();
+            top = std::move(window);
+        } else {
+            auto alone = std::make_unique<TForm1>();
+            form = alone.get();
+            top = std::move(alone);
+        }
         form->setLocale(QLocale::c());
-        form->show();
+        top->show();
         activate();
     }
-    void cleanup() { form.reset(); }
+    void cleanup() {
+        form = nullptr;
+        top->close();  // a window with a log leaves no journal behind
+        top.reset();
+    }
 
     void startsWithItsInitialTextsAndFocus_data() {
         QTest::addColumn<QString>("name");
@@ -172,7 +191,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         QFETCH(QString, caption);
-        form->resize(900, 700);  // positions stay when the window is resized
+        top->resize(900, 700);  // positions stay when the window is resized
         QWidget* w = control(name);
         QVERIFY(w != nullptr);
         if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -496,7 +515,7 @@ private slots:
     void anEscapingErrorShowsTheBox() {
         SeenBox box;
         CloseNextBox(&box);
-        window::RunGuarded(form.get(), [] {
+        window::RunGuarded(form, [] {
             throw std::runtime_error("Invalid floating point operation");
         });
         QVERIFY(box.seen);

@@ -1,0 +1,381 @@
+#include "window/UmbrantWindow.h"
+
+#include "window/ErrorBox.h"
+#include "window/LogCheck.h"
+#include "window/LogFiles.h"
+#include "window/LogTable.h"
+#include "window/SeriesCheckView.h"
+#include "window/UmbrantMain.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QTimer>
+
+namespace {
+
+QString KeyName(const QKeySequence& keys) { return keys.toString(QKeySequence::NativeText); }
+
+// The keys, named in the window itself.
+QString KeyHintText() {
+    const QString items[] = {
+        KeyName(Qt::Key_F6) + QStringLiteral(" form / log"),
+        KeyName(QKeySequence(Qt::CTRL | Qt::Key_N)) + QStringLiteral(" new series"),
+        KeyName(QKeySequence(Qt::CTRL | Qt::Key_C)) + QStringLiteral(" copy rows"),
+        KeyName(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)) + QStringLiteral(" copy summary"),
+        KeyName(QKeySequence(Qt::CTRL | Qt::Key_A)) + QStringLiteral(" select all"),
+        KeyName(Qt::Key_Delete) + QStringLiteral(" delete rows"),
+        KeyName(QKeySequence(Qt::CTRL | Qt::Key_Z)) + QStringLiteral(" undo"),
+        KeyName(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) + QStringLiteral(" redo"),
+        KeyName(QKeySequence(Qt::CTRL | Qt::Key_S)) + QStringLiteral(" save"),
+        KeyName(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)) + QStringLiteral(" save as"),
+        KeyName(QKeySequence(Qt::CTRL | Qt::Key_O)) + QStringLiteral(" open (or drop a file)"),
+    };
+    QStringList list;
+    for (const QString& item : items) {
+        list << item;
+    }
+    return list.join(QStringLiteral("  \u00b7  "));
+}
+
+// The field of the form that each input of a row is typed in.
+LogInputs InputsOf(const convert::FieldTexts& texts) {
+    const auto text = [&texts](convert::Field field) { return texts[static_cast<std::size_t>(field)]; };
+    using convert::Field;
+    return {text(Field::Longitude), text(Field::Latitude), text(Field::HoursToGmt), text(Field::Year),
+            text(Field::Month),     text(Field::Day),      text(Field::Time),       text(Field::ShadowAngle)};
+}
+
+}  // namespace
+
+UmbrantWindow::UmbrantWindow(const QString& journalFolder, QWidget* parent)
+    : QWidget(parent), form_(new TForm1(this)), editor_(form_->formatSettings()) {
+    setObjectName(QStringLiteral("UmbrantWindow"));
+    setWindowIcon(form_->windowIcon());
+    setAcceptDrops(true);
+    // The form keeps its own size and place: the log is built around it.
+    form_->setFixedSize(form_->size());
+
+    check_ = std::make_unique<LogCheck>(editor_.Log());
+    BuildLayout();
+    BuildKeys();
+
+    connect(&editor_, &LogEditor::journalProblem, this, &UmbrantWindow::Say);
+    connect(form_, &TForm1::AnswerShown, this, &UmbrantWindow::AddAnswer);
+    connect(marks_, &LogMarks::editAsked, this, [this](int row, int column, const QString& value) {
+        window::RunGuarded(this, [&] { editor_.EditCell(row, column, value); });
+    });
+    connect(check_.get(), &LogCheck::checked, this, [this](int first, int last) {
+        const auto [firstRow, lastRow] = check_->RowsOfSeries(first, last);
+        marks_->Remark(firstRow, lastRow);
+        const int shown = check_->SeriesOfRow(CurrentRow());
+        if (first == 0 || (shown >= first && shown <= last)) {
+            ShowCurrentSeries();
+        }
+    });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &UmbrantWindow::ShowCurrentSeries);
+    connect(&editor_.Log(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int, int last) {
+        if (last == editor_.Log().rowCount() - 1) {
+            table_->scrollToBottom();
+        }
+    });
+    connect(&editor_.UndoStack(), &QUndoStack::indexChanged, this, &UmbrantWindow::UpdateTitle);
+
+    editor_.OpenJournal(journalFolder);
+    if (editor_.Log().rowCount() > 0) {
+        Say(QStringLiteral("The log is back as it was: %1 rows%2.")
+                .arg(editor_.Log().rowCount())
+                .arg(editor_.Unsaved() ? QStringLiteral(", not yet saved") : QString()));
+    }
+    check_->Refresh();
+    ShowCurrentSeries();
+    UpdateTitle();
+}
+
+UmbrantWindow::~UmbrantWindow() {
+    delete opening_;
+    // The views go before the log and its check, which they read.
+    delete table_;
+    delete marks_;
+}
+
+void UmbrantWindow::BuildLayout() {
+    checkView_ = new SeriesCheckView(this);
+    table_ = new LogTable(this);
+    marks_ = new LogMarks(editor_.Log(), *check_, this);
+    table_->setModel(marks_);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table_->horizontalHeader()->setStretchLastSection(true);
+
+    messages_ = new QPlainTextEdit(this);
+    messages_->setObjectName(QStringLiteral("LogMessages"));
+    messages_->setReadOnly(true);
+    messages_->setFocusPolicy(Qt::ClickFocus);
+    messages_->setAccessibleName(QStringLiteral("Messages"));
+    messages_->setMaximumBlockCount(1000);
+    messages_->setFixedHeight(messages_->fontMetrics().lineSpacing() * 4 + 10);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("LogProgress"));
+    progress_->setAccessibleName(QStringLiteral("Reading a file"));
+    progress_->setRange(0, 1000);
+    progress_->setTextVisible(false);
+    progress_->hide();
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+    connect(progressTimer_, &QTimer::timeout, this, [this] {
+        if (opening_ != nullptr) {
+            progress_->setValue(opening_->Permille());
+        }
+    });
+
+    hints_ = new QLabel(KeyHintText(), this);
+    hints_->setObjectName(QStringLiteral("LogKeys"));
+    hints_->setWordWrap(true);
+    hints_->setTextFormat(Qt::PlainText);
+    hints_->setAccessibleName(QStringLiteral("Keys of the log"));
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 8, 8);  // the form where it always was
+    layout->setSpacing(6);
+    layout->addWidget(form_, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(checkView_, 0, 1);
+    layout->addWidget(table_, 1, 0, 1, 2);
+    layout->addWidget(messages_, 2, 0, 1, 2);
+    layout->addWidget(progress_, 3, 0, 1, 2);
+    layout->addWidget(hints_, 4, 0, 1, 2);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(1, 1);
+    for (const int column : {0, 1, 2, 3, 4, 5, 6}) {
+        table_->setColumnWidth(column, column == 0 ? 50 : 80);
+    }
+    resize(1120, 760);
+}
+
+void UmbrantWindow::BuildKeys() {
+    const auto key = [this](const QKeySequence& keys, auto handler) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, handler] { window::RunGuarded(this, handler); });
+    };
+    key(Qt::Key_F6, [this] { ToggleLogFocus(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+        editor_.StartNewSeries();
+        Say(QStringLiteral("The next reading begins a new series."));
+    });
+    key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save(false); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { Save(true); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        const QString path = askFileName_ ? askFileName_(false)
+                                          : QFileDialog::getOpenFileName(this, QStringLiteral("Open readings"), {},
+                                                                         QStringLiteral("CSV files (*.csv *.tsv *.txt);;All files (*)"));
+        if (!path.isEmpty()) {
+            Open(path);
+        }
+    });
+    connect(table_, &LogTable::copyRows, this, [this] { window::RunGuarded(this, [this] { CopyRows(); }); });
+    connect(table_, &LogTable::copySummary, this, [this] { window::RunGuarded(this, [this] { CopySummary(); }); });
+    connect(table_, &LogTable::deleteRows, this, [this] { window::RunGuarded(this, [this] { DeleteSelected(); }); });
+    connect(table_, &LogTable::undo, this, [this] { window::RunGuarded(this, [this] { editor_.UndoStack().undo(); }); });
+    connect(table_, &LogTable::redo, this, [this] { window::RunGuarded(this, [this] { editor_.UndoStack().redo(); }); });
+}
+
+void UmbrantWindow::AddAnswer(const convert::FieldTexts& texts) {
+    window::RunGuarded(this, [&] { editor_.AddRow(InputsOf(texts)); });
+}
+
+void UmbrantWindow::ToggleLogFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || form_->isAncestorOf(focus)) {
+        lastFormField_ = focus;
+        table_->setFocus(Qt::ShortcutFocusReason);
+        const int rows = marks_->rowCount();
+        if (!table_->currentIndex().isValid() && rows > 0) {
+            table_->selectionModel()->setCurrentIndex(marks_->index(rows - 1, ReadingLog::Y),
+                                                      QItemSelectionModel::NoUpdate);
+        }
+        return;
+    }
+    QWidget* back = lastFormField_ ? lastFormField_.data() : form_->LonEdit;
+    back->setFocus(Qt::ShortcutFocusReason);
+}
+
+void UmbrantWindow::CopyRows() {
+    const std::vector<int> rows = table_->SelectedRows();
+    QApplication::clipboard()->setText(editor_.Log().RowsText(rows));
+    const int count = rows.empty() ? editor_.Log().rowCount() : static_cast<int>(rows.size());
+    Say(QStringLiteral("Copied %1 row%2, tab-separated.").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
+}
+
+void UmbrantWindow::CopySummary() {
+    QApplication::clipboard()->setText(editor_.Log().SummaryText());
+    Say(QStringLiteral("Copied the summary of every series, tab-separated."));
+}
+
+void UmbrantWindow::DeleteSelected() {
+    std::vector<int> rows = table_->SelectedRows();
+    if (rows.empty() && table_->currentIndex().isValid()) {
+        rows.push_back(table_->currentIndex().row());
+    }
+    if (rows.empty()) {
+        return;
+    }
+    editor_.DeleteRows(rows);
+    Say(QStringLiteral("Deleted %1 row%2 (%3 brings %4 back).")
+            .arg(rows.size())
+            .arg(rows.size() == 1 ? QString() : QStringLiteral("s"))
+            .arg(KeyName(QKeySequence(Qt::CTRL | Qt::Key_Z)))
+            .arg(rows.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+}
+
+void UmbrantWindow::ShowCurrentSeries() {
+    const ReadingLog& log = editor_.Log();
+    if (log.rowCount() == 0) {
+        checkView_->Show(nullptr, log.DecimalSeparator(),
+                         QStringLiteral("No reading in the log yet: each answer comes here, and its series "
+                                        "is checked as umbrant-series --summary checks it."));
+        return;
+    }
+    const int series = check_->SeriesOfRow(CurrentRow());
+    const series::SeriesReport* report = check_->Report(series);
+    checkView_->Show(report, log.DecimalSeparator(),
+                     report != nullptr ? QString() : QStringLiteral("Series %1 is being checked.").arg(series));
+}
+
+int UmbrantWindow::CurrentRow() const {
+    const QModelIndex current = table_->currentIndex();
+    return current.isValid() ? current.row() : editor_.Log().rowCount() - 1;
+}
+
+bool UmbrantWindow::Save(bool askName) {
+    if (askName || savePath_.isEmpty()) {
+        const QString path = askFileName_ ? askFileName_(true)
+                                          : QFileDialog::getSaveFileName(this, QStringLiteral("Save the log"), savePath_,
+                                                                         QStringLiteral("CSV files (*.csv)"));
+        if (path.isEmpty()) {
+            return false;
+        }
+        savePath_ = path;
+    }
+    const QString error = SaveLog(editor_.Log(), savePath_);
+    if (!error.isEmpty()) {
+        Say(savePath_ + QStringLiteral(": not saved: ") + error);
+        return false;
+    }
+    editor_.MarkSaved();
+    Say(QStringLiteral("Saved %1 rows to %2.").arg(editor_.Log().rowCount()).arg(savePath_));
+    UpdateTitle();
+    return true;
+}
+
+void UmbrantWindow::Open(const QString& path) {
+    if (!fileReader_) {
+        Say(path + QStringLiteral(": cannot be opened here: this window has no reader of files"));
+        return;
+    }
+    waitingFiles_ << path;
+    OpenNext();
+}
+
+void UmbrantWindow::OpenNext() {
+    if (opening_ != nullptr || waitingFiles_.isEmpty()) {
+        return;
+    }
+    const QString path = waitingFiles_.takeFirst();
+    opening_ = new FileOpening(fileReader_, form_->formatSettings(), path);
+    connect(opening_, &FileOpening::finished, this, &UmbrantWindow::FileRead);
+    Say(QStringLiteral("Reading %1 ...").arg(path));
+    progress_->setValue(0);
+    progress_->show();
+    progressTimer_->start();
+    opening_->Start();
+}
+
+void UmbrantWindow::FileRead() {
+    window::RunGuarded(this, [this] {
+        std::unique_ptr<FileOpening> done(opening_);
+        opening_ = nullptr;
+        progressTimer_->stop();
+        progress_->hide();
+        LogFileRows file = done->TakeRows();
+        for (const QString& message : file.messages) {
+            Say(message);
+        }
+        if (!done->Readable()) {
+            Say(done->Path() + QStringLiteral(": not read: the log is as it was."));
+        } else if (file.rows.empty()) {
+            Say(done->Path() + QStringLiteral(": no reading to join the log."));
+        } else {
+            const int first = editor_.Log().rowCount();
+            const std::size_t count = file.rows.size();
+            editor_.AddFileRows(std::move(file.rows), file.journalLine);
+            const ReadingLog& log = editor_.Log();
+            Say(QStringLiteral("%1: %2 reading%3 joined the log as series %4 to %5.")
+                    .arg(done->Path())
+                    .arg(count)
+                    .arg(count == 1 ? QString() : QStringLiteral("s"))
+                    .arg(log.Row(first).series)
+                    .arg(log.Row(log.rowCount() - 1).series));
+        }
+        done.reset();
+        OpenNext();
+    });
+}
+
+void UmbrantWindow::Say(const QString& message) {
+    messages_->appendPlainText(message);
+    QAccessibleEvent event(messages_, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
+void UmbrantWindow::UpdateTitle() {
+    const QString name = savePath_.isEmpty() ? QString() : QFileInfo(savePath_).fileName() + QStringLiteral(" - ");
+    setWindowTitle(name + QStringLiteral("Umbrant[*]"));
+    setWindowModified(editor_.Unsaved() && editor_.Log().rowCount() > 0);
+}
+
+void UmbrantWindow::closeEvent(QCloseEvent* event) {
+    if (editor_.Unsaved() && editor_.Log().rowCount() > 0) {
+        const QMessageBox::StandardButton answer =
+            askOnClose_ ? askOnClose_()
+                        : QMessageBox::question(this, QStringLiteral("Umbrant"),
+                                                QStringLiteral("The log has %1 rows not saved. Save them before closing?")
+                                                    .arg(editor_.Log().rowCount()),
+                                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                                QMessageBox::Save);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !Save(false))) {
+            event->ignore();
+            return;
+        }
+    }
+    delete opening_;
+    opening_ = nullptr;
+    // Closed with nothing left to keep: the next window starts a log of its own.
+    editor_.Journal().Remove();
+    event->accept();
+}
+
+void UmbrantWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); })) {
+        event->acceptProposedAction();
+    }
+}
+
+void UmbrantWindow::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        Open(url.toLocalFile());
+    }
+    event->acceptProposedAction();
+}

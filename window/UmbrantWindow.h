@@ -1,0 +1,99 @@
+#pragma once
+// The calculator's window: the form as it always was, and around it the
+// log of the series: every answer a row, each series checked as
+// umbrant-series checks it, kept in a journal so that nothing is lost,
+// saved and opened as umbrant-series' files.
+
+#include "series/FileReadings.h"
+#include "convert/Calculation.h"
+#include "window/LogEditor.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class FileOpening;
+class LogCheck;
+class LogMarks;
+class LogTable;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QTimer;
+class SeriesCheckView;
+class TForm1;
+
+class UmbrantWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // journalFolder: where the log's journal is kept (LogJournal::DefaultFolder()).
+    explicit UmbrantWindow(const QString& journalFolder, QWidget* parent = nullptr);
+    ~UmbrantWindow() override;
+
+    TForm1* Form() const { return form_; }
+    LogEditor& Editor() { return editor_; }
+    LogCheck& Check() { return *check_; }
+    LogTable* Table() const { return table_; }
+    SeriesCheckView* CheckView() const { return checkView_; }
+    QPlainTextEdit* Messages() const { return messages_; }
+    QLabel* KeyHints() const { return hints_; }
+    QProgressBar* Progress() const { return progress_; }
+
+    // How a file is read for Ctrl+O and a drop (umbrant-series' reading).
+    void SetFileReader(series::FileReader reader) { fileReader_ = std::move(reader); }
+    // What asks for a file's name (saving: true) and what asks, on closing
+    // with unsaved rows, to save, discard or cancel. Dialogs unless set.
+    void SetFileNameAsker(std::function<QString(bool saving)> asker) { askFileName_ = std::move(asker); }
+    void SetCloseAsker(std::function<QMessageBox::StandardButton()> asker) { askOnClose_ = std::move(asker); }
+
+    // Ctrl+S (askName false: the name asked once, then kept) and
+    // Ctrl+Shift+S; true when the log is saved.
+    bool Save(bool askName);
+    // Ctrl+O and a drop: the file is read off the interface thread.
+    void Open(const QString& path);
+    bool IsOpening() const { return opening_ != nullptr; }
+
+    // A line in the messages under the log, announced to a screen reader.
+    void Say(const QString& message);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildKeys();
+    void AddAnswer(const convert::FieldTexts& texts);
+    void ToggleLogFocus();
+    void CopyRows();
+    void CopySummary();
+    void DeleteSelected();
+    void ShowCurrentSeries();
+    int CurrentRow() const;  // the row whose series is shown: the current one, else the last
+    void OpenNext();
+    void FileRead();
+    void UpdateTitle();
+
+    TForm1* form_;
+    LogEditor editor_;
+    std::unique_ptr<LogCheck> check_;
+    LogMarks* marks_ = nullptr;
+    LogTable* table_ = nullptr;
+    SeriesCheckView* checkView_ = nullptr;
+    QPlainTextEdit* messages_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* hints_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    QPointer<QWidget> lastFormField_;  // where F6 goes back to
+    QString savePath_;
+    series::FileReader fileReader_;
+    std::function<QString(bool)> askFileName_;
+    std::function<QMessageBox::StandardButton()> askOnClose_;
+    FileOpening* opening_ = nullptr;
+    QStringList waitingFiles_;  // dropped while another was read
+};
