@@ -1,7 +1,7 @@
 // The window's log under load: a row added and its series checked with
 // 10,000 rows in the log, and the interface's longest pause while a file
 // of 100,000 readings is opened. Prints one line of figures for report.py:
-//   add_median_us add_max_us one_series_median_us open_seconds open_longest_pause_ms
+//   add_median_us add_p95_us one_series_median_us open_seconds open_longest_pause_ms
 
 #include "app/LogFileReading.h"
 #include "window/LogChanges.h"
@@ -29,7 +29,8 @@ LogInputs Reading(int day, int minute, double shadow) {
 
 // 10,000 rows (series of perSeries readings), then rows added one by one:
 // the median and longest time from the answer to the row shown with its
-// series checked, microseconds.
+// series checked and the window drawn again, microseconds: the median and
+// the 95th percentile.
 std::pair<double, double> AddRowTimes(int perSeries) {
     QTemporaryDir state;
     UmbrantWindow window(state.path());
@@ -47,23 +48,18 @@ std::pair<double, double> AddRowTimes(int perSeries) {
     window.Editor().AddFileRows(std::move(rows), line);
     window.Check().Refresh();
     QApplication::processEvents();
-    std::vector<double> micros, adds, checks;
+    std::vector<double> micros;
     for (int i = 0; i < 200; ++i) {
         QElapsedTimer clock;
         clock.start();
         window.Editor().AddRow(Reading(1 + 9999 / perSeries % 28, (10000 + i) % 480, 40.3));
-        adds.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
         window.Check().Refresh();
-        checks.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
         QApplication::processEvents();
         micros.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
     }
-    std::sort(adds.begin(), adds.end());
-    std::sort(checks.begin(), checks.end());
-    std::fprintf(stderr, "add %.0f check %.0f\n", adds[100], checks[100]);
     window.close();
     std::sort(micros.begin(), micros.end());
-    return {micros[micros.size() / 2], micros.back()};
+    return {micros[micros.size() / 2], micros[micros.size() * 95 / 100]};
 }
 
 // Opens a file of 100,000 readings (1,000 series) while a timer ticks every
@@ -116,9 +112,9 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    const auto [median, longest] = AddRowTimes(100);
-    const auto [oneSeriesMedian, oneSeriesLongest] = AddRowTimes(10000);
+    const auto [median, p95] = AddRowTimes(100);
+    const double oneSeriesMedian = AddRowTimes(10000).first;
     const auto [openSeconds, openPause] = OpenTimes();
-    std::printf("%.0f %.0f %.0f %.2f %.0f\n", median, longest, oneSeriesMedian, openSeconds, openPause);
+    std::printf("%.0f %.0f %.0f %.2f %.0f\n", median, p95, oneSeriesMedian, openSeconds, openPause);
     return 0;
 }

@@ -1,10 +1,15 @@
-// Starts as the umbrant program does and quits when the window is first
-// exposed. With the argument "empty" it shows an empty QWidget instead: the
+// Starts as the umbrant program does (the form and its empty log, the
+// journal in $XDG_STATE_HOME) and quits when the window is first exposed.
+// With "drawn" it quits only when the log's views are built and drawn too.
+// With the argument "form" it shows the form alone, as the program did
+// before it kept a log. With "empty" it shows an empty QWidget instead: the
 // floor that any Qt Widgets program pays. With "plain" it shows a plain
 // window with the same controls, captions and font but none of the window's
 // code: the floor for a window with text.
 
+#include "window/LogJournal.h"
 #include "window/UmbrantMain.h"
+#include "window/UmbrantWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstring>
@@ -21,12 +27,27 @@ namespace {
 
 class QuitOnExpose : public QObject {
 public:
+    // program: quit only when its log is drawn as well.
+    explicit QuitOnExpose(UmbrantWindow* program = nullptr) : program_(program) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            QCoreApplication::quit();
+            if (program_ == nullptr) {
+                QCoreApplication::quit();
+            } else {
+                // After the turn of the event loop that builds the log's views.
+                QTimer::singleShot(0, program_, [program = program_] {
+                    program->EnsureLogViews();
+                    program->repaint();
+                    QCoreApplication::quit();
+                });
+            }
         }
         return false;
     }
+
+private:
+    UmbrantWindow* program_;
 };
 
 // The same controls at the same places, built without TForm1.
@@ -80,19 +101,25 @@ std::unique_ptr<QWidget> PlainWindow() {
 int main(int argc, char* argv[]) {
     const bool empty = argc > 1 && std::strcmp(argv[1], "empty") == 0;
     const bool plain = argc > 1 && std::strcmp(argv[1], "plain") == 0;
+    const bool formAlone = argc > 1 && std::strcmp(argv[1], "form") == 0;
+    const bool drawn = argc > 1 && std::strcmp(argv[1], "drawn") == 0;
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> window;
     if (empty) {
         window = std::make_unique<QWidget>();
     } else if (plain) {
         window = PlainWindow();
-    } else {
+    } else if (formAlone) {
         auto form = std::make_unique<TForm1>();
         QApplication::setWindowIcon(form->windowIcon());
         window = std::move(form);
+    } else {
+        auto program = std::make_unique<UmbrantWindow>(LogJournal::DefaultFolder());
+        QApplication::setWindowIcon(program->windowIcon());
+        window = std::move(program);
     }
     window->show();
-    QuitOnExpose quit;
+    QuitOnExpose quit(drawn ? static_cast<UmbrantWindow*>(window.get()) : nullptr);
     window->windowHandle()->installEventFilter(&quit);
     return QApplication::exec();
 }

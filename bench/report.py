@@ -14,7 +14,8 @@ import time
 
 STARTUP_RUNS = 21
 # The programs run headless; a private runtime directory keeps Qt quiet.
-ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=tempfile.mkdtemp())
+ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=tempfile.mkdtemp(),
+           XDG_STATE_HOME=tempfile.mkdtemp())  # the window's journal
 
 
 def benchmarks(build):
@@ -119,6 +120,15 @@ def notebook_seconds(build, samples, output="--magic", runs=5):
         return statistics.median(times)
 
 
+def log_figures(build):
+    """The window's log: a row added with 10,000 in the log (median and 95th
+    percentile, us), the same in one series of 10,000 (us), and a file of
+    100,000 readings opened (s, and the window's longest pause in ms)."""
+    out = subprocess.run([os.path.join(build, "bench", "umbrant_bench_log")], check=True,
+                         capture_output=True, text=True, env=ENV).stdout
+    return [float(x) for x in out.split()]
+
+
 def main():
     build = sys.argv[1]
     b = benchmarks(build)
@@ -132,18 +142,23 @@ def main():
     enter_us = b["EnterInTimeField"]["median_us"]
 
     rows_per_s, row_ns, compass_rows_per_s, mib_1m, mib_10m = series_figures(build)
+    add_us, add_p95_us, one_series_us, open_s, open_pause_ms = log_figures(build)
     notebook_s = notebook_seconds(build, 10000)
     sam_s = notebook_seconds(build, 10000, "--sam", 3)
 
     # Alternate the two programs so that both see the same machine.
-    form_runs, empty_runs, plain_runs = [], [], []
+    form_runs, empty_runs, plain_runs, alone_runs, drawn_runs = [], [], [], [], []
     for _ in range(STARTUP_RUNS):
         form_runs.append(startup(build, None))
+        drawn_runs.append(startup(build, "drawn"))
+        alone_runs.append(startup(build, "form"))
         empty_runs.append(startup(build, "empty"))
         plain_runs.append(startup(build, "plain"))
     form_ms = statistics.median(r[0] for r in form_runs)
     empty_ms = statistics.median(r[0] for r in empty_runs)
     plain_ms = statistics.median(r[0] for r in plain_runs)
+    alone_ms = statistics.median(r[0] for r in alone_runs)
+    drawn_ms = statistics.median(r[0] for r in drawn_runs)
     form_mib = max(r[1] for r in form_runs)
     empty_mib = max(r[1] for r in empty_runs)
     plain_mib = max(r[1] for r in plain_runs)
@@ -169,8 +184,16 @@ def main():
          "under 1 s"),
         ("umbrant-series --sam, the same notebook (11,429 files)", f"{sam_s:.2f} s", "--magic",
          f"{notebook_s:.2f} s", sam_s / notebook_s, "each file on the disk"),
+        ("log: a row added and its series checked (10,000 rows, series of 100)", f"{add_us / 1000:.1f} ms",
+         "95th percentile", f"{add_p95_us / 1000:.1f} ms", None, "under 16 ms"),
+        ("log: the same, 10,000 rows in one series", f"{one_series_us / 1000:.1f} ms", "", "", None, ""),
+        ("log: a file of 100,000 readings opened", f"{open_s:.2f} s", "longest pause of the window",
+         f"{open_pause_ms:.0f} ms", None, "responsive"),
         (f"start-up to exposed, median of {STARTUP_RUNS}", f"{form_ms:.1f} ms",
-         "plain window, same controls", f"{plain_ms:.1f} ms", form_ms / plain_ms, "about 1"),
+         "the form alone, no log", f"{alone_ms:.1f} ms", form_ms / alone_ms, "at most 1.10"),
+        ("start-up to the log's views drawn as well", f"{drawn_ms:.1f} ms", "the form alone, no log",
+         f"{alone_ms:.1f} ms", drawn_ms / alone_ms, ""),
+        ("", "", "plain window, same controls", f"{plain_ms:.1f} ms", form_ms / plain_ms, "about 1"),
         ("", "", "empty QWidget", f"{empty_ms:.1f} ms", form_ms / empty_ms, "at most 1.2"),
         ("peak resident memory", f"{form_mib:.1f} MiB", "plain window, same controls",
          f"{plain_mib:.1f} MiB", form_mib / plain_mib, "about 1"),

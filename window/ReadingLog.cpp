@@ -147,15 +147,24 @@ void ReadingLog::Renumber(int from, bool sayChanges) {
 std::vector<std::pair<int, LogRow>> ReadingLog::TakeRows(std::vector<int> rows) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int row) { return row < 0 || row >= rowCount(); }),
+               rows.end());
     std::vector<std::pair<int, LogRow>> taken;
-    for (auto at = rows.rbegin(); at != rows.rend(); ++at) {
-        if (*at < 0 || *at >= rowCount()) {
-            continue;
+    taken.reserve(rows.size());
+    // Runs of neighbouring rows go at once, the last run first.
+    for (std::size_t end = rows.size(); end > 0;) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1) {
+            --begin;
         }
-        beginRemoveRows({}, *at, *at);
-        taken.emplace_back(*at, std::move(rows_[static_cast<std::size_t>(*at)]));
-        rows_.erase(rows_.begin() + *at);
+        const int first = rows[begin], last = rows[end - 1];
+        beginRemoveRows({}, first, last);
+        for (int at = last; at >= first; --at) {
+            taken.emplace_back(at, std::move(rows_[static_cast<std::size_t>(at)]));
+        }
+        rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
         endRemoveRows();
+        end = begin;
     }
     std::reverse(taken.begin(), taken.end());
     Renumber(rows.empty() ? 0 : rows.front());

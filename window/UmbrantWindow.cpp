@@ -21,7 +21,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -66,13 +69,46 @@ UmbrantWindow::UmbrantWindow(const QString& journalFolder, QWidget* parent)
     setAcceptDrops(true);
     // The form keeps its own size and place: the log is built around it.
     form_->setFixedSize(form_->size());
+    layout_ = new QGridLayout(this);
+    layout_->setContentsMargins(0, 0, 8, 8);  // the form where it always was
+    layout_->setSpacing(6);
+    layout_->addWidget(form_, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout_->setRowStretch(1, 1);
+    layout_->setColumnStretch(1, 1);
+    resize(1120, 760);
 
     check_ = std::make_unique<LogCheck>(editor_.Log());
-    BuildLayout();
     BuildKeys();
-
     connect(&editor_, &LogEditor::journalProblem, this, &UmbrantWindow::Say);
     connect(form_, &TForm1::AnswerShown, this, &UmbrantWindow::AddAnswer);
+    connect(&editor_.UndoStack(), &QUndoStack::indexChanged, this, &UmbrantWindow::UpdateTitle);
+
+    // The journal first: no answer comes before the log is kept.
+    editor_.OpenJournal(journalFolder);
+    if (editor_.Log().rowCount() > 0) {
+        Say(QStringLiteral("The log is back as it was: %1 rows%2.")
+                .arg(editor_.Log().rowCount())
+                .arg(editor_.Unsaved() ? QStringLiteral(", not yet saved") : QString()));
+    }
+    UpdateTitle();
+}
+
+void UmbrantWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The form is drawn first, as fast as it always was; the log's views
+    // follow on the next turn of the event loop.
+    if (table_ == nullptr && !viewsAsked_) {
+        viewsAsked_ = true;
+        QTimer::singleShot(0, this, [this] { window::RunGuarded(this, [this] { EnsureLogViews(); }); });
+    }
+}
+
+void UmbrantWindow::EnsureLogViews() {
+    if (table_ != nullptr) {
+        return;
+    }
+    setUpdatesEnabled(false);  // drawn once, when all of it is there
+    BuildLayout();
     connect(marks_, &LogMarks::editAsked, this, [this](int row, int column, const QString& value) {
         window::RunGuarded(this, [&] { editor_.EditCell(row, column, value); });
     });
@@ -91,17 +127,18 @@ UmbrantWindow::UmbrantWindow(const QString& journalFolder, QWidget* parent)
             table_->scrollToBottom();
         }
     });
-    connect(&editor_.UndoStack(), &QUndoStack::indexChanged, this, &UmbrantWindow::UpdateTitle);
-
-    editor_.OpenJournal(journalFolder);
-    if (editor_.Log().rowCount() > 0) {
-        Say(QStringLiteral("The log is back as it was: %1 rows%2.")
-                .arg(editor_.Log().rowCount())
-                .arg(editor_.Unsaved() ? QStringLiteral(", not yet saved") : QString()));
+    connect(table_, &LogTable::copyRows, this, [this] { window::RunGuarded(this, [this] { CopyRows(); }); });
+    connect(table_, &LogTable::copySummary, this, [this] { window::RunGuarded(this, [this] { CopySummary(); }); });
+    connect(table_, &LogTable::deleteRows, this, [this] { window::RunGuarded(this, [this] { DeleteSelected(); }); });
+    connect(table_, &LogTable::undo, this, [this] { window::RunGuarded(this, [this] { editor_.UndoStack().undo(); }); });
+    connect(table_, &LogTable::redo, this, [this] { window::RunGuarded(this, [this] { editor_.UndoStack().redo(); }); });
+    for (const QString& message : std::exchange(pendingMessages_, {})) {
+        Say(message);
     }
-    check_->Refresh();
+    check_->Refresh(10);  // a long log recovered is checked in slices
+    table_->scrollToBottom();
     ShowCurrentSeries();
-    UpdateTitle();
+    setUpdatesEnabled(true);
 }
 
 UmbrantWindow::~UmbrantWindow() {
@@ -147,21 +184,30 @@ void UmbrantWindow::BuildLayout() {
     hints_->setTextFormat(Qt::PlainText);
     hints_->setAccessibleName(QStringLiteral("Keys of the log"));
 
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 8, 8);  // the form where it always was
-    layout->setSpacing(6);
-    layout->addWidget(form_, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(checkView_, 0, 1);
-    layout->addWidget(table_, 1, 0, 1, 2);
-    layout->addWidget(messages_, 2, 0, 1, 2);
-    layout->addWidget(progress_, 3, 0, 1, 2);
-    layout->addWidget(hints_, 4, 0, 1, 2);
-    layout->setRowStretch(1, 1);
-    layout->setColumnStretch(1, 1);
-    for (const int column : {0, 1, 2, 3, 4, 5, 6}) {
-        table_->setColumnWidth(column, column == 0 ? 50 : 80);
+    layout_->addWidget(checkView_, 0, 1);
+    layout_->addWidget(table_, 1, 0, 1, 2);
+    layout_->addWidget(messages_, 2, 0, 1, 2);
+    layout_->addWidget(progress_, 3, 0, 1, 2);
+    layout_->addWidget(hints_, 4, 0, 1, 2);
+    if (isVisible()) {
+        for (QWidget* part : std::initializer_list<QWidget*>{checkView_, table_, messages_, hints_}) {
+            part->show();
+        }
     }
-    resize(1120, 760);
+    // Each column as wide as its name or a typical value, whichever is wider.
+    const QFontMetrics metrics = table_->fontMetrics();
+    const QString typical[ReadingLog::ColumnCount] = {
+        QStringLiteral("99"),      QStringLiteral("-122.2500"), QStringLiteral("-37.4500"),  QStringLiteral("-12"),
+        QStringLiteral("2001-06-21"), QStringLiteral("10.30.00"), QStringLiteral("359.5"),  QStringLiteral("mark A, north end"),
+        QStringLiteral("359.5"),   QStringLiteral("359.999"),   QStringLiteral("-89.999"),   QStringLiteral("359.9"),
+        QStringLiteral("2001-06-21T17:30:00Z"), QStringLiteral("-179.999"), QStringLiteral("-179.999"),
+        QStringLiteral("the Sun 2.5 degrees below the horizon")};
+    for (int column = 0; column < ReadingLog::ColumnCount; ++column) {
+        const QString name = QString::fromLatin1(ReadingLog::ColumnName(column));
+        const int mark = column == ReadingLog::Y ? table_->style()->pixelMetric(QStyle::PM_SmallIconSize) + 8 : 0;  // a rejected reading's sign
+        table_->setColumnWidth(column,
+                               std::max(metrics.horizontalAdvance(name), metrics.horizontalAdvance(typical[column]) + mark) + 20);
+    }
 }
 
 void UmbrantWindow::BuildKeys() {
@@ -184,11 +230,6 @@ void UmbrantWindow::BuildKeys() {
             Open(path);
         }
     });
-    connect(table_, &LogTable::copyRows, this, [this] { window::RunGuarded(this, [this] { CopyRows(); }); });
-    connect(table_, &LogTable::copySummary, this, [this] { window::RunGuarded(this, [this] { CopySummary(); }); });
-    connect(table_, &LogTable::deleteRows, this, [this] { window::RunGuarded(this, [this] { DeleteSelected(); }); });
-    connect(table_, &LogTable::undo, this, [this] { window::RunGuarded(this, [this] { editor_.UndoStack().undo(); }); });
-    connect(table_, &LogTable::redo, this, [this] { window::RunGuarded(this, [this] { editor_.UndoStack().redo(); }); });
 }
 
 void UmbrantWindow::AddAnswer(const convert::FieldTexts& texts) {
@@ -196,6 +237,7 @@ void UmbrantWindow::AddAnswer(const convert::FieldTexts& texts) {
 }
 
 void UmbrantWindow::ToggleLogFocus() {
+    EnsureLogViews();
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr || form_->isAncestorOf(focus)) {
         lastFormField_ = focus;
@@ -212,7 +254,7 @@ void UmbrantWindow::ToggleLogFocus() {
 }
 
 void UmbrantWindow::CopyRows() {
-    const std::vector<int> rows = table_->SelectedRows();
+    const std::vector<int> rows = table_ != nullptr ? table_->SelectedRows() : std::vector<int>();
     QApplication::clipboard()->setText(editor_.Log().RowsText(rows));
     const int count = rows.empty() ? editor_.Log().rowCount() : static_cast<int>(rows.size());
     Say(QStringLiteral("Copied %1 row%2, tab-separated.").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
@@ -240,6 +282,9 @@ void UmbrantWindow::DeleteSelected() {
 }
 
 void UmbrantWindow::ShowCurrentSeries() {
+    if (checkView_ == nullptr) {
+        return;
+    }
     const ReadingLog& log = editor_.Log();
     if (log.rowCount() == 0) {
         checkView_->Show(nullptr, log.DecimalSeparator(),
@@ -254,7 +299,7 @@ void UmbrantWindow::ShowCurrentSeries() {
 }
 
 int UmbrantWindow::CurrentRow() const {
-    const QModelIndex current = table_->currentIndex();
+    const QModelIndex current = table_ != nullptr ? table_->currentIndex() : QModelIndex();
     return current.isValid() ? current.row() : editor_.Log().rowCount() - 1;
 }
 
@@ -296,6 +341,7 @@ void UmbrantWindow::OpenNext() {
     opening_ = new FileOpening(fileReader_, form_->formatSettings(), path);
     connect(opening_, &FileOpening::finished, this, &UmbrantWindow::FileRead);
     Say(QStringLiteral("Reading %1 ...").arg(path));
+    EnsureLogViews();
     progress_->setValue(0);
     progress_->show();
     progressTimer_->start();
@@ -334,6 +380,10 @@ void UmbrantWindow::FileRead() {
 }
 
 void UmbrantWindow::Say(const QString& message) {
+    if (messages_ == nullptr) {
+        pendingMessages_ << message;  // shown with the log's views
+        return;
+    }
     messages_->appendPlainText(message);
     QAccessibleEvent event(messages_, QAccessible::Alert);
     QAccessible::updateAccessibility(&event);

@@ -19,6 +19,7 @@ class FileOpening;
 class LogCheck;
 class LogMarks;
 class LogTable;
+class QGridLayout;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -37,11 +38,14 @@ public:
     TForm1* Form() const { return form_; }
     LogEditor& Editor() { return editor_; }
     LogCheck& Check() { return *check_; }
-    LogTable* Table() const { return table_; }
-    SeriesCheckView* CheckView() const { return checkView_; }
-    QPlainTextEdit* Messages() const { return messages_; }
-    QLabel* KeyHints() const { return hints_; }
-    QProgressBar* Progress() const { return progress_; }
+    // The log's views, built on the first turn of the event loop after the
+    // window shows (or when first asked for).
+    LogTable* Table() { EnsureLogViews(); return table_; }
+    SeriesCheckView* CheckView() { EnsureLogViews(); return checkView_; }
+    QPlainTextEdit* Messages() { EnsureLogViews(); return messages_; }
+    QLabel* KeyHints() { EnsureLogViews(); return hints_; }
+    QProgressBar* Progress() { EnsureLogViews(); return progress_; }
+    void EnsureLogViews();
 
     // How a file is read for Ctrl+O and a drop (umbrant-series' reading).
     void SetFileReader(series::FileReader reader) { fileReader_ = std::move(reader); }
@@ -61,6 +65,7 @@ public:
     void Say(const QString& message);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -80,6 +85,9 @@ private:
     void UpdateTitle();
 
     TForm1* form_;
+    QGridLayout* layout_ = nullptr;
+    QStringList pendingMessages_;  // said before the views were built
+    bool viewsAsked_ = false;
     LogEditor editor_;
     std::unique_ptr<LogCheck> check_;
     LogMarks* marks_ = nullptr;

@@ -96,7 +96,13 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
-void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+// Each key to whatever has the focus when it is pressed (a cell's editor
+// takes the focus at the first key).
+void Type(const QString& text) {
+    for (const QChar c : text) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+}
 
 }  // namespace
 
@@ -257,6 +263,34 @@ private slots:
         TypeReading(QStringLiteral("49"), QStringLiteral("10.34.0"));
         QCOMPARE(log().Row(3).series, 3);
         QCOMPARE(log().Row(4).series, 3);
+    }
+
+    void commentAndCompassCellsAreTypedIntoAndJournalled() {
+        TypeMorning();
+        ToLog();
+        // The comment of the first row: typed over, Enter ends the edit.
+        window->Table()->setCurrentIndex(window->Table()->model()->index(0, ReadingLog::Comment));
+        Type(QStringLiteral("mark A"));
+        Press(Qt::Key_Return);  // the edit ends on the next turn of the event loop
+        QTRY_COMPARE(log().Row(0).comment, QStringLiteral("mark A"));
+        // A compass bearing on every row: the declinations are checked.
+        for (int row = 0; row < 8; ++row) {
+            window->Table()->setCurrentIndex(window->Table()->model()->index(row, ReadingLog::Compass));
+            Type(QStringLiteral("85"));
+            Press(Qt::Key_Return);
+            QTRY_COMPARE(log().Row(row).compass, QStringLiteral("85"));
+        }
+        QVERIFY(!log().Row(3).declination.isEmpty());
+        WaitForTheCheck();
+        QVERIFY2(window->CheckView()->Text()->toPlainText().contains(QStringLiteral("declination")),
+                 qPrintable(window->CheckView()->Text()->toPlainText()));
+        Press(Qt::Key_Z, Qt::ControlModifier);  // the last bearing taken back
+        QVERIFY(log().Row(7).compass.isEmpty());
+        const QString rows = log().RowsText({});
+        // The edits are in the journal: the next window has them.
+        window.reset();
+        window = OpenWindow();
+        QCOMPARE(log().RowsText({}), rows);
     }
 
     void deleteUndoAndRedoByTheKeys() {

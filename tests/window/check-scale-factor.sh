@@ -7,6 +7,7 @@ program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
+export XDG_STATE_HOME="$work/state"  # the window's journal, not the user's
 for value in 200 0 nan 2; do
     status=0
     QT_SCALE_FACTOR=$value timeout 3 "$program" >/dev/null 2>"$work/err" || status=$?
