@@ -142,6 +142,11 @@ void UmbrantWindow::EnsureLogViews() {
 }
 
 UmbrantWindow::~UmbrantWindow() {
+    // The editor goes after the window's own members: what it says as it
+    // goes (its undo stack cleared) reaches the window no more.
+    editor_.UndoStack().disconnect(this);
+    editor_.Log().disconnect(this);
+    editor_.disconnect(this);
     delete opening_;
     // The views go before the log and its check, which they read.
     delete table_;
