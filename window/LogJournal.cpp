@@ -222,13 +222,7 @@ bool LogJournal::ReadBack(QString& error) {
     return true;
 }
 
-bool LogJournal::Append(const QStringList& fields, QString& error) {
-    if (fd_ < 0) {
-        error = QStringLiteral("no journal");
-        return false;
-    }
-    return WriteAll(fd_, LineOf(fields), error);
-}
+bool LogJournal::Append(const QStringList& fields, QString& error) { return AppendLine(LineOf(fields), error); }
 
 bool LogJournal::AppendLine(QByteArrayView line, QString& error) {
     if (fd_ < 0) {
@@ -239,15 +233,11 @@ bool LogJournal::AppendLine(QByteArrayView line, QString& error) {
 }
 
 bool LogJournal::Append(const std::vector<QStringList>& records, QString& error) {
-    if (fd_ < 0) {
-        error = QStringLiteral("no journal");
-        return false;
-    }
     QByteArray lines;
     for (const QStringList& fields : records) {
         lines += LineOf(fields);
     }
-    return WriteAll(fd_, lines, error);
+    return AppendLine(lines, error);
 }
 
 bool LogJournal::Clear(QString& error) {

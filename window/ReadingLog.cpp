@@ -2,13 +2,8 @@
 
 #include "window/LogRowReducer.h"
 
-#include "convert/AnswerText.h"
 #include "check/SeriesSummary.h"
-#include "series/CsvReader.h"
 #include "series/CsvWriter.h"
-#include "series/Layout.h"
-#include "series/NumberText.h"
-#include "series/RowReduction.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -211,6 +206,14 @@ series::RejectionRule RuleFor(bool declinations) {
     return rule;
 }
 
+// The series collected, checked as umbrant-series checks it; the log keeps
+// no rows to write, so none are given back.
+series::SeriesReport Checked(series::SeriesCollector& collector, bool declinations,
+                             const convert::FormatSettings& format) {
+    return collector.Finish(RuleFor(declinations), series::OffsetSource::HoursToGmt, format,
+                            [](std::string_view, const std::string&, std::string_view) {});
+}
+
 }  // namespace
 
 series::SeriesReport ReadingLog::ReportOfRows(int first, int last, bool declinations) const {
@@ -219,20 +222,17 @@ series::SeriesReport ReadingLog::ReportOfRows(int first, int last, bool declinat
     for (int i = first; i <= last; ++i) {
         collector.Add(static_cast<std::int64_t>(i) + 2, Row(i).result, {}, {});
     }
-    return collector.Finish(RuleFor(declinations), series::OffsetSource::HoursToGmt, format_,
-                            [](std::string_view, const std::string&, std::string_view) {});
+    return Checked(collector, declinations, format_);
 }
 
 std::vector<series::SeriesReport> ReadingLog::Reports(std::vector<int> rows) const {
     rows = Chosen(std::move(rows));
     const bool declinations = AnyCompass(rows);
-    const series::RejectionRule rule = RuleFor(declinations);
     std::vector<series::SeriesReport> reports;
     series::SeriesCollector collector;
     const auto finish = [&] {
         if (!collector.Empty()) {
-            reports.push_back(collector.Finish(rule, series::OffsetSource::HoursToGmt, format_,
-                                               [](std::string_view, const std::string&, std::string_view) {}));
+            reports.push_back(Checked(collector, declinations, format_));
         }
     };
     for (std::size_t k = 0; k < rows.size(); ++k) {

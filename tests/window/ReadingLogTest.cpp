@@ -4,6 +4,7 @@
 // text that umbrant-series reads back to the same answers.
 
 #include "window/ReadingLog.h"
+#include "ReadmeMorning.h"
 
 #include "app/SeriesRun.h"
 #include "convert/FormatSettings.h"
@@ -162,23 +163,6 @@ std::string SummaryOf(const QString& text) {
     SeriesOutputOf(text, "C", path.toStdString().c_str());
     QFile written(path);
     return written.open(QIODevice::ReadOnly) ? written.readAll().toStdString() : std::string("(none written)");
-}
-
-// The shadow angle that gives the README place's Y of want at time hh.mm.0
-// on 2001-06-21: the Y of a reading r is the Sun's azimuth + r - 90.
-QString ShadowFor(int hour, int minute, double want) {
-    convert::ReadingValues v;
-    v.longitude = 237.8;
-    v.latitude = 37.45;
-    v.year = 2001;
-    v.month = 6;
-    v.day = 21;
-    v.hoursToGmt = 7;
-    v.clock = {hour, minute, 0};
-    v.shadowAngle = 90.0;
-    double altitude = 0;
-    const double azimuth = convert::SolveReading(v, altitude).yAngle;
-    return QString::number(std::round((want - azimuth + 90.0) * 10.0) / 10.0, 'f', 1);
 }
 
 // The check of each series: the summary umbrant-series --summary writes

@@ -5,6 +5,7 @@
 
 #include "app/LogFileReading.h"
 #include "app/SeriesRun.h"
+#include "ReadmeMorning.h"
 #include "window/LogCheck.h"
 #include "window/LogTable.h"
 #include "window/PlotView.h"
@@ -72,22 +73,6 @@ QString SummaryOf(const QString& rows) {
     SeriesOutputOf(rows, path);
     QFile written(path);
     return written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll()) : QStringLiteral("(none)");
-}
-
-// The shadow angle that gives Y want at 237.8 E, 37.45 N, 7 hours to GMT,
-// 2001-06-21 hh.mm.0: Y is the Sun's azimuth + reading - 90.
-QString ShadowFor(int hour, int minute, double want) {
-    convert::ReadingValues v;
-    v.longitude = 237.8;
-    v.latitude = 37.45;
-    v.year = 2001;
-    v.month = 6;
-    v.day = 21;
-    v.hoursToGmt = 7;
-    v.clock = {hour, minute, 0};
-    v.shadowAngle = 90.0;
-    const double y = convert::SolveReading(v).yAngle;
-    return QString::number(std::round((want - y + 90.0) * 10.0) / 10.0, 'f', 1);
 }
 
 QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
