@@ -68,6 +68,9 @@ struct SeriesReport {
     std::string name;  // the series column's value, or the series' number
     std::string file;  // as messages name it
     std::int64_t firstLine = 0, lastLine = 0;
+    // What its lines are: a file's lines, or the rows of the window's table
+    // (from 1), which a report of no file names.
+    bool tableRows = false;
     std::size_t readings = 0;  // records, reduced or not
 
     // A series of a file with a compass column checks the declinations of

@@ -136,11 +136,19 @@ void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
     writer.EndRecord();
 }
 
+std::string WhereText(const SeriesReport& report) {
+    const std::string span = std::to_string(report.firstLine) + "-" + std::to_string(report.lastLine);
+    return report.tableRows ? "rows " + span : report.file + " lines " + span;
+}
+
+std::string LineText(const SeriesReport& report, std::int64_t line) {
+    return (report.tableRows ? "row " : "line ") + std::to_string(line);
+}
+
 std::string HumanSummary(const SeriesReport& report, std::string_view separator) {
     const SeriesStatistics& s = report.statistics;
     // For a terminal: the series column's text escaped (the file's name is already).
-    std::string text = "series " + Shown(report.name) + ", " + report.file + " lines " +
-                       std::to_string(report.firstLine) + "-" + std::to_string(report.lastLine) +
+    std::string text = "series " + Shown(report.name) + ", " + WhereText(report) +
                        ": " + std::to_string(report.readings) + " reading" +
                        (report.readings == 1 ? "" : "s") + ", " + std::to_string(s.used) + " used";
     if (report.declinations) {
@@ -153,7 +161,7 @@ std::string HumanSummary(const SeriesReport& report, std::string_view separator)
     }
     for (std::size_t i = 0; i < report.points.size(); ++i) {
         if (report.points[i].rejected) {
-            text += "  line " + std::to_string(report.LineOf(i)) + " " +
+            text += "  " + LineText(report, report.LineOf(i)) + " " +
                     RejectionNote(report.points[i].distance, separator, report.declinations) + "\n";
         }
     }

@@ -41,4 +41,9 @@ void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
 // 13.61: the compass agrees within 0.2 degree".
 std::string HumanSummary(const SeriesReport& report, std::string_view decimalSeparator);
 
+// Where a series stands: "morning.csv lines 2-13", or in the window's table
+// "rows 1-12"; and one of its lines, "line 6" or "row 5".
+std::string WhereText(const SeriesReport& report);
+std::string LineText(const SeriesReport& report, std::int64_t line);
+
 }  // namespace series

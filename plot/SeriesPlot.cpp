@@ -1,6 +1,7 @@
 #include "plot/SeriesPlot.h"
 
 #include "check/CircularStats.h"
+#include "check/SeriesSummary.h"
 #include "series/SafeText.h"
 
 #include <QBuffer>
@@ -337,8 +338,7 @@ void Thin(PlotSeries& p, double centre) {
 
 PlotSeries PlotSeriesOf(const SeriesReport& report) {
     PlotSeries p;
-    p.title = "series " + Shown(report.name) + ", " + report.file + " lines " +
-              std::to_string(report.firstLine) + "-" + std::to_string(report.lastLine);
+    p.title = "series " + Shown(report.name) + ", " + WhereText(report);
     p.suggestion = report.suggestion;
     p.readings = report.readings;
     p.used = report.statistics.used;

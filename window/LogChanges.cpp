@@ -1,5 +1,7 @@
 #include "window/LogChanges.h"
 
+#include <optional>
+
 namespace logchanges {
 namespace {
 
@@ -15,6 +17,14 @@ LogInputs InputsAt(const QStringList& record, qsizetype at) {
             record[at + 4], record[at + 5], record[at + 6], record[at + 7]};
 }
 
+QString Flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// A flag of the record: "1" or "0", nothing else.
+bool FlagOf(const QString& text, bool& on) {
+    on = text == QStringLiteral("1");
+    return on || text == QStringLiteral("0");
+}
+
 // A whole number of the record, from 0 to most.
 bool Number(const QString& text, int most, int& value) {
     bool ok = false;
@@ -24,13 +34,16 @@ bool Number(const QString& text, int most, int& value) {
 
 }  // namespace
 
-QStringList Added(const LogInputs& inputs) {
+QStringList Added(const LogInputs& inputs, bool newSeries) {
     QStringList record{QStringLiteral("add")};
     AppendInputs(record, inputs);
+    record << Flag(newSeries);
     return record;
 }
 
-QStringList NewSeries() { return {QStringLiteral("series")}; }
+QStringList NewSeries(bool next) {
+    return next ? QStringList{QStringLiteral("series")} : QStringList{QStringLiteral("series"), Flag(false)};
+}
 
 QStringList Edited(int row, int column, const QString& value) {
     return {QStringLiteral("edit"), QString::number(row), QString::fromLatin1(ReadingLog::ColumnName(column)), value};
@@ -45,11 +58,11 @@ QStringList Taken(const std::vector<int>& rows) {
 }
 
 QStringList PutBack(const std::vector<std::pair<int, LogRow>>& rows) {
-    QStringList record{QStringLiteral("restore")};
+    QStringList record{QStringLiteral("put back")};
     for (const auto& [at, row] : rows) {
         record << QString::number(at);
         AppendInputs(record, row.inputs);
-        record << row.comment << row.compass << (row.newSeries ? QStringLiteral("1") : QStringLiteral("0"));
+        record << row.comment << row.compass << Flag(row.newSeries) << Flag(row.fromFile) << row.fileNote;
     }
     return record;
 }
@@ -57,11 +70,41 @@ QStringList PutBack(const std::vector<std::pair<int, LogRow>>& rows) {
 QStringList FileRows(const std::vector<LogRow>& rows) {
     QStringList record{QStringLiteral("file")};
     for (const LogRow& row : rows) {
-        record << (row.newSeries ? QStringLiteral("1") : QStringLiteral("0"));
+        record << Flag(row.newSeries);
         AppendInputs(record, row.inputs);
         record << row.comment << row.compass << row.fileNote;
     }
     return record;
+}
+
+// The rows of a restore (oldRecord: of twelve fields a row, without the
+// file's note), each position within the rows there by then.
+std::optional<std::vector<std::pair<int, LogRow>>> RestoredRows(const ReadingLog& log, const QStringList& record,
+                                                               bool oldRecord) {
+    const int fields = oldRecord ? 1 + kInputFields + 3 : 1 + kInputFields + 5;
+    if ((record.size() - 1) % fields != 0) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<int, LogRow>> rows;
+    int count = log.rowCount();
+    for (qsizetype at = 1; at < record.size(); at += fields) {
+        int position = 0;
+        LogRow row;
+        if (!Number(record[at], count, position) ||
+            !FlagOf(record[at + 3 + kInputFields], row.newSeries) ||
+            (!oldRecord && !FlagOf(record[at + 4 + kInputFields], row.fromFile))) {
+            return std::nullopt;
+        }
+        row.inputs = InputsAt(record, at + 1);
+        row.comment = record[at + 1 + kInputFields];
+        row.compass = record[at + 2 + kInputFields];
+        if (!oldRecord) {
+            row.fileNote = record[at + 5 + kInputFields];
+        }
+        rows.emplace_back(position, std::move(row));
+        ++count;
+    }
+    return rows;
 }
 
 bool Apply(ReadingLog& log, const QStringList& record) {
@@ -69,12 +112,20 @@ bool Apply(ReadingLog& log, const QStringList& record) {
         return false;
     }
     const QString& kind = record.front();
-    if (kind == QStringLiteral("add") && record.size() == 1 + kInputFields) {
-        log.Append(InputsAt(record, 1));
+    if (kind == QStringLiteral("add") && (record.size() == 1 + kInputFields || record.size() == 2 + kInputFields)) {
+        bool newSeries = log.NewSeriesNext();
+        if (record.size() == 2 + kInputFields && !FlagOf(record.back(), newSeries)) {
+            return false;
+        }
+        log.Append(InputsAt(record, 1), newSeries);
         return true;
     }
-    if (kind == QStringLiteral("series") && record.size() == 1) {
-        log.StartNewSeries();
+    if (kind == QStringLiteral("series") && record.size() <= 2) {
+        bool next = true;
+        if (record.size() == 2 && !FlagOf(record[1], next)) {
+            return false;
+        }
+        log.SetNewSeriesNext(next);
         return true;
     }
     if (kind == QStringLiteral("edit") && record.size() == 4) {
@@ -97,24 +148,12 @@ bool Apply(ReadingLog& log, const QStringList& record) {
         log.TakeRows(rows);
         return true;
     }
-    constexpr int kRowFields = 1 + kInputFields + 3;
-    if (kind == QStringLiteral("restore") && (record.size() - 1) % kRowFields == 0) {
-        std::vector<std::pair<int, LogRow>> rows;
-        int count = log.rowCount();
-        for (qsizetype at = 1; at < record.size(); at += kRowFields) {
-            int position = 0;
-            if (!Number(record[at], count, position)) {
-                return false;
-            }
-            LogRow row;
-            row.inputs = InputsAt(record, at + 1);
-            row.comment = record[at + 1 + kInputFields];
-            row.compass = record[at + 2 + kInputFields];
-            row.newSeries = record[at + 3 + kInputFields] == QStringLiteral("1");
-            rows.emplace_back(position, std::move(row));
-            ++count;
+    if (kind == QStringLiteral("put back") || kind == QStringLiteral("restore")) {
+        const auto rows = RestoredRows(log, record, kind == QStringLiteral("restore"));
+        if (!rows) {
+            return false;
         }
-        log.PutBack(rows);
+        log.PutBack(*rows);
         return true;
     }
     constexpr int kFileRowFields = 1 + kInputFields + 3;
@@ -123,7 +162,9 @@ bool Apply(ReadingLog& log, const QStringList& record) {
         rows.reserve(static_cast<std::size_t>((record.size() - 1) / kFileRowFields));
         for (qsizetype at = 1; at < record.size(); at += kFileRowFields) {
             LogRow row;
-            row.newSeries = record[at] == QStringLiteral("1");
+            if (!FlagOf(record[at], row.newSeries)) {
+                return false;
+            }
             row.inputs = InputsAt(record, at + 1);
             row.comment = record[at + 1 + kInputFields];
             row.compass = record[at + 2 + kInputFields];

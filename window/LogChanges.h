@@ -14,8 +14,10 @@
 
 namespace logchanges {
 
-QStringList Added(const LogInputs& inputs);
-QStringList NewSeries();
+// A row added: it begins a series of its own when newSeries.
+QStringList Added(const LogInputs& inputs, bool newSeries);
+// The mark that the next row begins a new series, set or taken away.
+QStringList NewSeries(bool next = true);
 QStringList Edited(int row, int column, const QString& value);
 QStringList Taken(const std::vector<int>& rows);
 QStringList PutBack(const std::vector<std::pair<int, LogRow>>& rows);
@@ -23,7 +25,9 @@ QStringList PutBack(const std::vector<std::pair<int, LogRow>>& rows);
 QStringList FileRows(const std::vector<LogRow>& rows);
 
 // Makes the change of record in log; false for a record that is none of
-// these or does not fit the log (the log is then as it was).
+// these or does not fit the log (the log is then as it was). Records of
+// older journals read as they were written: an added row of eight fields
+// takes the log's mark, a restore of twelve fields a row without its file.
 bool Apply(ReadingLog& log, const QStringList& record);
 
 }  // namespace logchanges

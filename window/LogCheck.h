@@ -1,8 +1,13 @@
 #pragma once
 // The series check of the log, kept up to date as rows come and go: each
-// series checked as umbrant-series --summary checks it, a series checked
-// again only when its rows changed (a new row checks its own series
-// alone), the rest in slices so that the window stays responsive.
+// series checked as umbrant-series --summary checks it, the rest in slices
+// so that the window stays responsive.
+//
+// The series are found again from the log's own numbering after every
+// change (a pass over integers); nothing here keeps row indices to patch.
+// A checked series keeps its report while its rows are the same rows (by
+// their stamps) checked the same way, wherever they have moved: only a
+// series whose rows changed waits to be checked again.
 
 #include "check/SeriesCheck.h"
 #include "window/ReadingLog.h"
@@ -10,7 +15,9 @@
 #include <QObject>
 #include <QTimer>
 
-#include <optional>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class LogCheck : public QObject {
@@ -23,7 +30,7 @@ public:
     // them when negative); true when none waits.
     bool Refresh(int budgetMs = -1);
 
-    int SeriesCount() const { return static_cast<int>(ranges_.size()); }
+    int SeriesCount() const { return static_cast<int>(series_.size()); }
     // Series number (from 1) of a row, and the report of a series once it
     // is checked (nullptr while it waits).
     int SeriesOfRow(int row) const;
@@ -36,24 +43,26 @@ public:
 
 signals:
     // Reports changed: series first to last (numbers from 1); 0 and 0
-    // when the series were found again and none is checked yet.
+    // when the series were found again and any row's mark may have moved.
     void checked(int first, int last);
 
 private:
-    void RowsAppended(int first, int last);
-    void Invalidate();  // the series to be found and checked again, soon
-    void Rebuild();     // now
-    void Check(int series);
+    // A series' rows, known by where they stand and by their stamps.
+    struct Series {
+        int first = 0, last = 0;
+        std::uint64_t identity = 0;  // of its rows' stamps, in order
+        std::shared_ptr<series::SeriesReport> report;  // null while it waits
+        std::vector<std::pair<int, QString>> rejections;  // rows (ascending) and notes
+    };
+
+    void Find();  // the series from the log's numbering, reports kept where their rows are
+    void Check(Series& series);
     void Schedule();
+    const Series* SeriesAt(int row) const;
 
     ReadingLog& log_;
-    struct Range {
-        int first = 0, last = 0;
-    };
-    std::vector<Range> ranges_;
-    std::vector<std::optional<series::SeriesReport>> reports_;
-    std::vector<QString> rejections_;  // by row
+    std::vector<Series> series_;
     bool declinations_ = false;
-    bool rebuild_ = false;
+    bool marksMoved_ = false;  // said on the next refresh
     QTimer timer_;
 };

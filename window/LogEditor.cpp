@@ -5,6 +5,7 @@
 #include <QUndoCommand>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -13,14 +14,16 @@ namespace {
 // The journal's mark of a save: the changes before it are in a file.
 constexpr char kSaved[] = "saved";
 
+using Records = std::vector<QStringList>;
+
 }  // namespace
 
 // A change that can be taken back: made and taken back as records of the
 // journal, so the log after a crash is the log the person saw.
 class JournalledChange : public QUndoCommand {
 public:
-    JournalledChange(LogEditor& editor, QString text, std::function<QStringList()> redo,
-                     std::function<QStringList()> undo)
+    using Records = std::vector<QStringList>;
+    JournalledChange(LogEditor& editor, QString text, std::function<Records()> redo, std::function<Records()> undo)
         : QUndoCommand(std::move(text)), editor_(editor), redo_(std::move(redo)), undo_(std::move(undo)) {}
 
     void redo() override { editor_.Record(redo_()); }
@@ -28,7 +31,7 @@ public:
 
 private:
     LogEditor& editor_;
-    std::function<QStringList()> redo_, undo_;
+    std::function<Records()> redo_, undo_;
 };
 
 // The rows of an opened file joining the log: the first time with the rows
@@ -44,7 +47,7 @@ public:
         if (!rows_.empty()) {
             editor_.RecordLine(line_, [this] { editor_.log_.AppendRows(std::exchange(rows_, {})); });
         } else if (const std::optional<QStringList> record = LogJournal::RecordOf(line_)) {
-            editor_.Record(*record);
+            editor_.Record({*record});
         }
     }
     void undo() override {
@@ -52,7 +55,7 @@ public:
         for (int i = 0; i < count_; ++i) {
             added.push_back(at_ + i);
         }
-        editor_.Record(logchanges::Taken(added));
+        editor_.Record({logchanges::Taken(added)});
     }
 
 private:
@@ -73,17 +76,67 @@ bool LogEditor::OpenJournal(const QString& folder) {
         return false;
     }
     // Changes after the last save are unsaved still.
-    for (const QStringList& record : journal_.Recovered()) {
-        if (record == QStringList{QString::fromLatin1(kSaved)}) {
+    const std::vector<QStringList>& records = journal_.Recovered();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i] == QStringList{QString::fromLatin1(kSaved)}) {
             recoveredUnsaved_ = false;
-        } else {
-            recoveredUnsaved_ = logchanges::Apply(log_, record) || recoveredUnsaved_;
+            continue;
         }
+        bool applied = false;
+        try {
+            applied = logchanges::Apply(log_, records[i]);
+        } catch (const std::exception&) {
+            applied = false;  // no memory for it, say: the same as a record that does not fit
+        }
+        if (!applied) {
+            SetJournalAside(static_cast<int>(i) + 1);
+            return journalOk_;
+        }
+        recoveredUnsaved_ = true;
     }
     if (!journal_.RecoveryNote().isEmpty()) {
         emit journalProblem(journal_.RecoveryNote());
     }
     return true;
+}
+
+void LogEditor::SetJournalAside(int line) {
+    QString keptAs, error;
+    recoveredUnsaved_ = recoveredUnsaved_ || log_.rowCount() > 0;
+    if (!journal_.SetAside(keptAs, error)) {
+        SayJournalFailed(error);
+        return;
+    }
+    emit journalProblem(QStringLiteral("the journal's line %1 does not fit the log it was written for: the log is as it "
+                                       "was before that change, and the journal is kept as %2")
+                            .arg(line)
+                            .arg(keptAs));
+    // The new journal begins with the log as it stands.
+    if (!journal_.Append(SnapshotRecords(), error)) {
+        SayJournalFailed(error);
+    }
+}
+
+std::vector<QStringList> LogEditor::SnapshotRecords() const {
+    std::vector<QStringList> records;
+    for (int i = 0; i < log_.rowCount(); ++i) {
+        const LogRow& r = log_.Row(i);
+        if (r.fromFile) {
+            records.push_back(logchanges::FileRows({r}));
+            continue;
+        }
+        records.push_back(logchanges::Added(r.inputs, r.newSeries));
+        if (!r.comment.isEmpty()) {
+            records.push_back(logchanges::Edited(i, ReadingLog::Comment, r.comment));
+        }
+        if (!r.compass.isEmpty()) {
+            records.push_back(logchanges::Edited(i, ReadingLog::Compass, r.compass));
+        }
+    }
+    if (log_.NewSeriesNext()) {
+        records.push_back(logchanges::NewSeries(true));
+    }
+    return records;
 }
 
 void LogEditor::SayJournalFailed(const QString& error) {
@@ -99,23 +152,29 @@ void LogEditor::RecordLine(const QByteArray& line, const std::function<void()>& 
     made();
 }
 
-void LogEditor::Record(const QStringList& record, const std::function<void()>& made) {
+void LogEditor::Record(const std::vector<QStringList>& records) {
     QString error;
-    if (journalOk_ && !journal_.Append(record, error)) {
+    if (journalOk_ && !journal_.Append(records, error)) {
         SayJournalFailed(error);
     }
-    if (made) {
-        made();
-    } else {
+    for (const QStringList& record : records) {
         logchanges::Apply(log_, record);
     }
 }
 
 void LogEditor::AddRow(const LogInputs& inputs) {
     const int at = log_.rowCount();
+    const bool newSeries = log_.NewSeriesNext();
     undo_.push(new JournalledChange(
-        *this, QStringLiteral("add a row"), [inputs] { return logchanges::Added(inputs); },
-        [at] { return logchanges::Taken({at}); }));
+        *this, QStringLiteral("add a row"), [inputs, newSeries] { return Records{logchanges::Added(inputs, newSeries)}; },
+        [at, newSeries] {
+            // The row goes, and the mark it took comes back.
+            Records records{logchanges::Taken({at})};
+            if (newSeries) {
+                records.push_back(logchanges::NewSeries(true));
+            }
+            return records;
+        }));
 }
 
 void LogEditor::AddFileRows(std::vector<LogRow> rows, const QByteArray& journalLine) {
@@ -124,31 +183,47 @@ void LogEditor::AddFileRows(std::vector<LogRow> rows, const QByteArray& journalL
     }
 }
 
-void LogEditor::StartNewSeries() { Record(logchanges::NewSeries()); }
+bool LogEditor::StartNewSeries() {
+    if (log_.NewSeriesNext()) {
+        return false;  // marked already
+    }
+    undo_.push(new JournalledChange(
+        *this, QStringLiteral("new series"), [] { return Records{logchanges::NewSeries(true)}; },
+        [] { return Records{logchanges::NewSeries(false)}; }));
+    return true;
+}
 
 void LogEditor::EditCell(int row, int column, const QString& value) {
+    if (row < 0 || row >= log_.rowCount() || (column != ReadingLog::Comment && column != ReadingLog::Compass)) {
+        return;
+    }
     const QString before = log_.data(log_.index(row, column)).toString();
+    if (before == value) {
+        return;
+    }
     undo_.push(new JournalledChange(
-        *this, QStringLiteral("edit a cell"), [=] { return logchanges::Edited(row, column, value); },
-        [=] { return logchanges::Edited(row, column, before); }));
+        *this, QStringLiteral("edit a cell"), [=] { return Records{logchanges::Edited(row, column, value)}; },
+        [=] { return Records{logchanges::Edited(row, column, before)}; }));
 }
 
 void LogEditor::DeleteRows(const std::vector<int>& rows) {
     auto kept = std::make_shared<std::vector<std::pair<int, LogRow>>>();
+    std::vector<int> taken;  // exactly the rows there are, each once, in order
     std::vector<int> sorted = rows;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     for (const int row : sorted) {
         if (row >= 0 && row < log_.rowCount()) {
             kept->emplace_back(row, log_.Row(row));
+            taken.push_back(row);
         }
     }
     if (kept->empty()) {
         return;
     }
     undo_.push(new JournalledChange(
-        *this, QStringLiteral("delete rows"), [sorted] { return logchanges::Taken(sorted); },
-        [kept] { return logchanges::PutBack(*kept); }));
+        *this, QStringLiteral("delete rows"), [taken] { return Records{logchanges::Taken(taken)}; },
+        [kept] { return Records{logchanges::PutBack(*kept)}; }));
 }
 
 void LogEditor::MarkSaved() {
@@ -158,24 +233,7 @@ void LogEditor::MarkSaved() {
         return;
     }
     // The journal begun again: the rows the log keeps, as added rows.
-    std::vector<QStringList> records;
-    for (int i = 0; i < log_.rowCount(); ++i) {
-        const LogRow& r = log_.Row(i);
-        if (r.fromFile) {
-            records.push_back(logchanges::FileRows({r}));
-            continue;
-        }
-        if (r.newSeries) {
-            records.push_back(logchanges::NewSeries());
-        }
-        records.push_back(logchanges::Added(r.inputs));
-        if (!r.comment.isEmpty()) {
-            records.push_back(logchanges::Edited(i, ReadingLog::Comment, r.comment));
-        }
-        if (!r.compass.isEmpty()) {
-            records.push_back(logchanges::Edited(i, ReadingLog::Compass, r.compass));
-        }
-    }
+    std::vector<QStringList> records = SnapshotRecords();
     records.push_back({QString::fromLatin1(kSaved)});
     QString error;
     if (!journal_.Clear(error) || !journal_.Append(records, error)) {

@@ -30,8 +30,11 @@ public:
     QUndoStack& UndoStack() { return undo_; }
     LogJournal& Journal() { return journal_; }
 
+    // A row for an answer; it begins a series when the mark is set.
     void AddRow(const LogInputs& inputs);
-    void StartNewSeries();
+    // The next row begins a series (Ctrl+N): a change that can be undone;
+    // false when the mark was set already.
+    bool StartNewSeries();
     void EditCell(int row, int column, const QString& value);
     void DeleteRows(const std::vector<int>& rows);
     // The rows of an opened file (reduced already, the first beginning a
@@ -51,12 +54,16 @@ signals:
 private:
     friend class JournalledChange;
     friend class FileRowsChange;
-    // Writes record to the journal, then makes the change: made, when
-    // given, else the record applied to the log.
-    void Record(const QStringList& record, const std::function<void()>& made = {});
-    // The same for a record made into its journal line already.
+    // Writes records to the journal (flushed once), then applies them.
+    void Record(const std::vector<QStringList>& records);
+    // Writes a record made into its journal line already, then makes the change.
     void RecordLine(const QByteArray& line, const std::function<void()>& made);
     void SayJournalFailed(const QString& error);
+    // A journal record (line) that does not fit: the journal kept aside, a
+    // new one begun with the log as it stands.
+    void SetJournalAside(int line);
+    // The log as records that make it again from nothing.
+    std::vector<QStringList> SnapshotRecords() const;
 
     ReadingLog log_;
     LogJournal journal_;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -153,6 +154,10 @@ bool LogJournal::Open(const QString& folder, QString& error) {
         path_ = info.filePath();
         return ReadBack(error);
     }
+    return Create(folder, error);
+}
+
+bool LogJournal::Create(const QString& folder, QString& error) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString path = folder + QLatin1Char('/') + QString::fromLatin1(kPrefix) +
                              QString::number(QRandomGenerator::global()->generate64(), 36) +
@@ -176,6 +181,24 @@ bool LogJournal::Open(const QString& folder, QString& error) {
     }
     error = QStringLiteral("no free name for a journal");
     return false;
+}
+
+bool LogJournal::SetAside(QString& keptAs, QString& error) {
+    if (fd_ < 0) {
+        error = QStringLiteral("no journal");
+        return false;
+    }
+    const QFileInfo info(path_);
+    keptAs = info.absolutePath() + QStringLiteral("/unreadable-") + info.fileName();
+    // Renamed while still locked: no other window takes it over meanwhile.
+    if (rename(QFile::encodeName(path_).constData(), QFile::encodeName(keptAs).constData()) != 0) {
+        error = Reason(errno);
+        return false;
+    }
+    close(fd_);
+    fd_ = -1;
+    recovered_.clear();
+    return Create(info.absolutePath(), error);
 }
 
 bool LogJournal::ReadBack(QString& error) {

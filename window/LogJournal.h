@@ -60,6 +60,13 @@ public:
     // The journal removed (its window closes with nothing left to keep).
     void Remove();
 
+    // The journal renamed so that no window takes it over again
+    // ("unreadable-journal-....log" beside it, its path in keptAs) and a
+    // new, empty one begun in its place. False, with the reason in error,
+    // when it cannot be renamed or the new one cannot be made (the journal
+    // is then closed).
+    bool SetAside(QString& keptAs, QString& error);
+
     // The line of a record and back (for tests and the reader): nothing for
     // a line that does not read.
     static QByteArray LineOf(const QStringList& fields);
@@ -67,6 +74,7 @@ public:
 
 private:
     bool ReadBack(QString& error);
+    bool Create(const QString& folder, QString& error);  // a new journal of this window
 
     int fd_ = -1;
     QString path_;

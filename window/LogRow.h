@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // The inputs of one reading as the form's fields held them.
 struct LogInputs {
     QString longitude, latitude, hoursToGmt, year, month, day, time, shadowAngle;
@@ -21,8 +23,11 @@ struct LogRow {
     // (a time zone's remark, say), until its compass cell is edited.
     bool fromFile = false;
     QString fileNote;
-    // Filled by the log: the series' number (from 1) and the answers.
+    // Filled by the log: the series' number (from 1), a stamp that no other
+    // row has and that changes whenever what the row gives the series check
+    // changes (kept reports are known by their rows' stamps), and the answers.
     int series = 0;
+    std::uint64_t stamp = 0;
     QString date;  // ISO 8601, from the converted year, month and day
     QString azimuth, altitude, y, utc, note, declination, modelDeclination;
     bool reduced = false;

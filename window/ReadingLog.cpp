@@ -85,28 +85,35 @@ bool ReadingLog::setData(const QModelIndex& index, const QVariant& value, int ro
     if (!index.isValid() || role != Qt::EditRole || (index.column() != Comment && index.column() != Compass)) {
         return false;
     }
-    LogRow& r = rows_[static_cast<std::size_t>(index.row())];
-    if (index.column() == Compass) {
-        r.fromFile = false;  // the note is the log's own from now on
+    const int at = index.row();
+    LogRow& r = rows_[static_cast<std::size_t>(at)];
+    if (index.column() == Comment) {
+        // A comment names the reading and changes none of its answers.
+        r.comment = value.toString();
+        emit dataChanged(index, index);
+        return true;
     }
-    (index.column() == Comment ? r.comment : r.compass) = value.toString();
+    r.fromFile = false;  // the note is the log's own from now on
+    r.compass = value.toString();
     Reduce(r);
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
+    Stamp(r);
+    emit dataChanged(this->index(at, Compass), this->index(at, ColumnCount - 1));
     return true;
 }
 
 void ReadingLog::Reduce(LogRow& row) const { reducer_->Reduce(row); }
 
-void ReadingLog::Append(const LogInputs& inputs) {
+void ReadingLog::Append(const LogInputs& inputs, bool newSeries) {
     LogRow row;
     row.inputs = inputs;
-    row.newSeries = newSeriesNext_;
+    row.newSeries = newSeries;
     newSeriesNext_ = false;
     Reduce(row);
+    Stamp(row);
     const int at = static_cast<int>(rows_.size());
     beginInsertRows({}, at, at);
     rows_.push_back(std::move(row));
-    Renumber(at);
+    Renumber(at);  // a row at the end changes no other row's series
     endInsertRows();
 }
 
@@ -118,24 +125,38 @@ void ReadingLog::AppendRows(std::vector<LogRow> rows) {
         if (!row.reduced) {
             Reduce(row);
         }
+        Stamp(row);
     }
     const int at = rowCount();
     beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
     rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    Renumber(at, false);  // rows not yet shown: nothing to say of them
+    Renumber(at);
     endInsertRows();
 }
 
-void ReadingLog::Renumber(int from, bool sayChanges) {
+std::vector<int> ReadingLog::Renumber(int from) {
+    std::vector<int> changed;
     for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < rows_.size(); ++i) {
         LogRow& r = rows_[i];
         const int before = r.series;
         r.series = i == 0 ? 1
                    : r.newSeries || !SamePlaceAndDay(rows_[i - 1].values, r.values) ? rows_[i - 1].series + 1
                                                                                     : rows_[i - 1].series;
-        if (sayChanges && r.series != before && static_cast<int>(i) != from) {
-            emit dataChanged(index(static_cast<int>(i), Series), index(static_cast<int>(i), Series));
+        if (r.series != before) {
+            changed.push_back(static_cast<int>(i));
         }
+    }
+    return changed;
+}
+
+void ReadingLog::SayRenumbered(const std::vector<int>& rows) {
+    for (std::size_t begin = 0; begin < rows.size();) {
+        std::size_t end = begin + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1) {
+            ++end;
+        }
+        emit dataChanged(index(rows[begin], Series), index(rows[end - 1], Series));
+        begin = end;
     }
 }
 
@@ -158,24 +179,54 @@ std::vector<std::pair<int, LogRow>> ReadingLog::TakeRows(std::vector<int> rows) 
             taken.emplace_back(at, std::move(rows_[static_cast<std::size_t>(at)]));
         }
         rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+        const std::vector<int> renumbered = Renumber(first);
         endRemoveRows();
+        SayRenumbered(renumbered);
         end = begin;
     }
     std::reverse(taken.begin(), taken.end());
-    Renumber(rows.empty() ? 0 : rows.front());
     return taken;
 }
 
-void ReadingLog::PutBack(const std::vector<std::pair<int, LogRow>>& rows) {
-    for (const auto& [at, row] : rows) {
-        const int position = std::clamp(at, 0, rowCount());
-        LogRow reduced = row;  // rows from the journal come without their answers
-        Reduce(reduced);
-        beginInsertRows({}, position, position);
-        rows_.insert(rows_.begin() + position, std::move(reduced));
-        endInsertRows();
+bool ReadingLog::CanPutBack(const std::vector<std::pair<int, LogRow>>& rows) const {
+    qsizetype count = rowCount();
+    for (const auto& entry : rows) {
+        if (entry.first < 0 || entry.first > count) {
+            return false;
+        }
+        ++count;
     }
-    Renumber(rows.empty() ? 0 : rows.front().first);
+    return true;
+}
+
+void ReadingLog::PutBack(const std::vector<std::pair<int, LogRow>>& rows) {
+    // Runs of rows going back to neighbouring places, each run at once.
+    for (std::size_t begin = 0; begin < rows.size();) {
+        const int first = std::clamp(rows[begin].first, 0, rowCount());
+        std::size_t end = begin + 1;
+        while (end < rows.size() && rows[end].first == rows[end - 1].first + 1) {
+            ++end;
+        }
+        std::vector<LogRow> run;
+        run.reserve(end - begin);
+        for (std::size_t k = begin; k < end; ++k) {
+            LogRow reduced = rows[k].second;  // rows from the journal come without their answers
+            reduced.series = 0;
+            Reduce(reduced);
+            Stamp(reduced);
+            run.push_back(std::move(reduced));
+        }
+        const int last = first + static_cast<int>(run.size()) - 1;
+        beginInsertRows({}, first, last);
+        rows_.insert(rows_.begin() + first, std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+        std::vector<int> renumbered = Renumber(first);
+        endInsertRows();
+        renumbered.erase(std::remove_if(renumbered.begin(), renumbered.end(),
+                                        [first, last](int row) { return row >= first && row <= last; }),
+                         renumbered.end());
+        SayRenumbered(renumbered);
+        begin = end;
+    }
 }
 
 std::vector<int> ReadingLog::Chosen(std::vector<int> rows) const {
@@ -218,11 +269,13 @@ series::SeriesReport Checked(series::SeriesCollector& collector, bool declinatio
 
 series::SeriesReport ReadingLog::ReportOfRows(int first, int last, bool declinations) const {
     series::SeriesCollector collector;
-    collector.Begin("log", std::to_string(Row(first).series), declinations);
+    collector.Begin({}, std::to_string(Row(first).series), declinations);
     for (int i = first; i <= last; ++i) {
-        collector.Add(static_cast<std::int64_t>(i) + 2, Row(i).result, {}, {});
+        collector.Add(static_cast<std::int64_t>(i) + 1, Row(i).result, {}, {});
     }
-    return Checked(collector, declinations, format_);
+    series::SeriesReport report = Checked(collector, declinations, format_);
+    report.tableRows = true;
+    return report;
 }
 
 std::vector<series::SeriesReport> ReadingLog::Reports(std::vector<int> rows) const {

@@ -41,12 +41,17 @@ public:
     // The comment and the compass bearing; the row is reduced again.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-    // A row for an answer; its series and answers are filled in.
-    void Append(const LogInputs& inputs);
+    // A row for an answer; its series and answers are filled in. newSeries:
+    // the row begins a series of its own; without it, the mark of
+    // StartNewSeries (which it then clears).
+    void Append(const LogInputs& inputs, bool newSeries);
+    void Append(const LogInputs& inputs) { Append(inputs, newSeriesNext_); }
     // Rows at the end (of an opened file): each reduced unless it was.
     void AppendRows(std::vector<LogRow> rows);
-    // The next row starts a new series (a new mark).
+    // The next row starts a new series (a new mark), or no longer does.
     void StartNewSeries() { newSeriesNext_ = true; }
+    void SetNewSeriesNext(bool next) { newSeriesNext_ = next; }
+    bool NewSeriesNext() const { return newSeriesNext_; }
 
     const QString& DecimalSeparator() const { return format_.decimalSeparator; }
     const LogRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
@@ -54,8 +59,14 @@ public:
     // Rows out and back, for deletion and its undo: the rows taken, each
     // with its position, in order; put back where they were (and reduced
     // again, so a row needs only its inputs, comment, compass and mark).
+    // Every row's series is numbered again before any signal says what
+    // changed: one signal for each run of neighbouring rows, then the
+    // series cells of the rows whose number changed.
     std::vector<std::pair<int, LogRow>> TakeRows(std::vector<int> rows);
     void PutBack(const std::vector<std::pair<int, LogRow>>& rows);
+    // Whether PutBack can put these rows back, each position within the
+    // rows there by then.
+    bool CanPutBack(const std::vector<std::pair<int, LogRow>>& rows) const;
 
     // The rows as umbrant-series writes them, a header line first, fields
     // separated by delimiter (tab for the clipboard, "," for a file): the
@@ -70,8 +81,9 @@ public:
     std::vector<series::SeriesReport> Reports(std::vector<int> rows = {}) const;
 
     // The series of rows first to last (one series) checked as Reports
-    // checks it among every row of the log: its lines those of RowsText of
-    // the whole log, by declinations when any row of the log has a bearing.
+    // checks it among every row of the log, by declinations when any row of
+    // the log has a bearing; its lines are the table's rows (from 1), as the
+    // window names them.
     series::SeriesReport ReportOfRows(int first, int last, bool declinations) const;
     bool AnyCompass() const;
 
@@ -82,10 +94,15 @@ private:
     void Reduce(LogRow& row) const;
     std::vector<int> Chosen(std::vector<int> rows) const;  // sorted, each once; every row when none
     bool AnyCompass(const std::vector<int>& rows) const;
-    void Renumber(int from, bool sayChanges = true);  // the series of rows from this one on
+    // The series of rows from this one on; the rows whose number changed.
+    std::vector<int> Renumber(int from);
+    // Their series cells changed, said after the rows' own signal.
+    void SayRenumbered(const std::vector<int>& rows);
+    void Stamp(LogRow& row) { row.stamp = ++lastStamp_; }
 
     std::unique_ptr<LogRowReducer> reducer_;
     convert::FormatSettings format_;
     std::vector<LogRow> rows_;
     bool newSeriesNext_ = false;
+    std::uint64_t lastStamp_ = 0;
 };

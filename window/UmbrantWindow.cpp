@@ -113,7 +113,9 @@ void UmbrantWindow::EnsureLogViews() {
         window::RunGuarded(this, [&] { editor_.EditCell(row, column, value); });
     });
     connect(check_.get(), &LogCheck::checked, this, [this](int first, int last) {
-        const auto [firstRow, lastRow] = check_->RowsOfSeries(first, last);
+        // 0, 0: the series were found again, and any row's mark may have moved.
+        const auto [firstRow, lastRow] = first == 0 ? std::pair(0, marks_->rowCount() - 1)
+                                                    : check_->RowsOfSeries(first, last);
         marks_->Remark(firstRow, lastRow);
         const int shown = check_->SeriesOfRow(CurrentRow());
         if (first == 0 || (shown >= first && shown <= last)) {
@@ -122,6 +124,11 @@ void UmbrantWindow::EnsureLogViews() {
     });
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &UmbrantWindow::ShowCurrentSeries);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old == table_ && now != table_) {
+            LogFocusLeft();
+        }
+    });
     connect(&editor_.Log(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int, int last) {
         if (last == editor_.Log().rowCount() - 1) {
             table_->scrollToBottom();
@@ -144,6 +151,7 @@ void UmbrantWindow::EnsureLogViews() {
 UmbrantWindow::~UmbrantWindow() {
     // The editor goes after the window's own members: what it says as it
     // goes (its undo stack cleared) reaches the window no more.
+    QObject::disconnect(qApp, nullptr, this, nullptr);  // the focus leaving a table being deleted
     editor_.UndoStack().disconnect(this);
     editor_.Log().disconnect(this);
     editor_.disconnect(this);
@@ -222,8 +230,12 @@ void UmbrantWindow::BuildKeys() {
     };
     key(Qt::Key_F6, [this] { ToggleLogFocus(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
-        editor_.StartNewSeries();
-        Say(QStringLiteral("The next reading begins a new series."));
+        if (editor_.StartNewSeries()) {
+            Say(QStringLiteral("The next reading begins a new series (%1 takes it back).")
+                    .arg(KeyName(QKeySequence(Qt::CTRL | Qt::Key_Z))));
+        } else {
+            Say(QStringLiteral("The next reading begins a new series already."));
+        }
     });
     key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save(false); });
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { Save(true); });
@@ -246,16 +258,44 @@ void UmbrantWindow::ToggleLogFocus() {
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr || form_->isAncestorOf(focus)) {
         lastFormField_ = focus;
-        table_->setFocus(Qt::ShortcutFocusReason);
-        const int rows = marks_->rowCount();
-        if (!table_->currentIndex().isValid() && rows > 0) {
-            table_->selectionModel()->setCurrentIndex(marks_->index(rows - 1, ReadingLog::Y),
-                                                      QItemSelectionModel::NoUpdate);
+        // The row to stand on is made current before the table has the
+        // focus, which would otherwise make the first row current.
+        // Back where it was, its selection kept; on the newest row, with no
+        // selection that Delete or Ctrl+C would take instead.
+        const int row = RowOnEntering();
+        if (row >= 0) {
+            const bool back = leftRow_.isValid() && row == leftRow_.row();
+            table_->selectionModel()->setCurrentIndex(
+                marks_->index(row, back ? leftRow_.column() : ReadingLog::Y),
+                back ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Clear);
         }
+        table_->setFocus(Qt::ShortcutFocusReason);
         return;
     }
     QWidget* back = lastFormField_ ? lastFormField_.data() : form_->LonEdit;
     back->setFocus(Qt::ShortcutFocusReason);
+}
+
+int UmbrantWindow::RowOnEntering() const {
+    const int rows = marks_->rowCount();
+    if (rows == 0) {
+        return -1;
+    }
+    // The row the log stood on when it last had the focus, unless a row
+    // has joined the log since: then the newest, which a person who just
+    // typed a reading means.
+    const std::uint64_t newest = editor_.Log().Row(rows - 1).stamp;
+    if (leftRow_.isValid() && newest == newestWhenLeft_) {
+        return leftRow_.row();
+    }
+    return rows - 1;
+}
+
+void UmbrantWindow::LogFocusLeft() {
+    const QModelIndex current = table_->currentIndex();
+    leftRow_ = current;
+    const int rows = editor_.Log().rowCount();
+    newestWhenLeft_ = rows > 0 ? editor_.Log().Row(rows - 1).stamp : 0;
 }
 
 void UmbrantWindow::CopyRows() {

@@ -9,9 +9,11 @@
 #include "window/LogEditor.h"
 
 #include <QMessageBox>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -75,6 +77,8 @@ private:
     void BuildKeys();
     void AddAnswer(const convert::FieldTexts& texts);
     void ToggleLogFocus();
+    int RowOnEntering() const;  // the row F6 makes current, -1 when there is none
+    void LogFocusLeft();
     void CopyRows();
     void CopySummary();
     void DeleteSelected();
@@ -98,6 +102,8 @@ private:
     QLabel* hints_ = nullptr;
     QTimer* progressTimer_ = nullptr;
     QPointer<QWidget> lastFormField_;  // where F6 goes back to
+    QPersistentModelIndex leftRow_;     // the log's current row when it last had the focus
+    std::uint64_t newestWhenLeft_ = 0;  // the stamp of the newest row then
     QString savePath_;
     series::FileReader fileReader_;
     std::function<QString(bool)> askFileName_;

@@ -4,6 +4,7 @@
 #include "window/LogChanges.h"
 #include "window/LogJournal.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,13 +28,13 @@ std::vector<QStringList> Session(ReadingLog& log) {
         records.push_back(record);
         EXPECT_TRUE(logchanges::Apply(log, record)) << record.join(QLatin1Char('|')).toStdString();
     };
-    change(logchanges::Added(Reading("45", "10.30.0")));
-    change(logchanges::Added(Reading("300", "10.31.0")));
+    change(logchanges::Added(Reading("45", "10.30.0"), false));
+    change(logchanges::Added(Reading("300", "10.31.0"), false));
     change(logchanges::Edited(1, ReadingLog::Comment, QStringLiteral("ridge\tnorth")));
     change(logchanges::Edited(0, ReadingLog::Compass, QStringLiteral("40")));
     change(logchanges::NewSeries());
-    change(logchanges::Added(Reading("46", "10.40.0")));
-    change(logchanges::Added(Reading("47", "10.45.0", "22")));
+    change(logchanges::Added(Reading("46", "10.40.0"), true));
+    change(logchanges::Added(Reading("47", "10.45.0", "22"), false));
     const auto taken = log.TakeRows({1, 2});
     records.push_back(logchanges::Taken({1, 2}));
     change(logchanges::PutBack(taken));  // Ctrl+Z
@@ -63,7 +64,7 @@ TEST(LogChanges, TheJournalsRecordsMakeTheSameLog) {
 
 TEST(LogChanges, RecordsThatDoNotFitChangeNothing) {
     ReadingLog log(convert::FormatSettings{});
-    logchanges::Apply(log, logchanges::Added(Reading("45", "10.30.0")));
+    logchanges::Apply(log, logchanges::Added(Reading("45", "10.30.0"), false));
     const QString before = log.RowsText({});
     const QStringList bad[] = {
         {},
@@ -73,11 +74,51 @@ TEST(LogChanges, RecordsThatDoNotFitChangeNothing) {
         {QStringLiteral("delete"), QStringLiteral("1")},
         {QStringLiteral("restore"), QStringLiteral("9")},
         {QStringLiteral("rename")},
+        // A flag that is neither 1 nor 0, and a row put back past the end.
+        logchanges::Added(Reading("45", "10.30.0"), false).replaceInStrings(QRegularExpression(QStringLiteral("^0$")),
+                                                                          QStringLiteral("2")),
+        {QStringLiteral("series"), QStringLiteral("yes")},
+        logchanges::PutBack({{5, [] {
+                                   LogRow row;
+                                   row.inputs = Reading("45", "10.30.0");
+                                   return row;
+                               }()}}),
     };
     for (const QStringList& record : bad) {
         EXPECT_FALSE(logchanges::Apply(log, record)) << record.join(QLatin1Char('|')).toStdString();
     }
     EXPECT_EQ(log.RowsText({}), before);
+}
+
+// A journal written before a row carried its own mark of a new series,
+// and before a row put back carried its file's note, reads as it did.
+TEST(LogChanges, RecordsOfAnOlderJournalReadAsTheyWere) {
+    ReadingLog log(convert::FormatSettings{});
+    QStringList oldAdd = logchanges::Added(Reading("45", "10.30.0"), false);
+    oldAdd.removeLast();
+    ASSERT_TRUE(logchanges::Apply(log, oldAdd));
+    ASSERT_TRUE(logchanges::Apply(log, logchanges::NewSeries()));
+    ASSERT_TRUE(logchanges::Apply(log, QStringList(oldAdd).replaceInStrings(QStringLiteral("10.30.0"), QStringLiteral("10.31.0"))));
+    EXPECT_EQ(log.Row(1).series, 2);  // the mark went to the next row
+    EXPECT_FALSE(log.NewSeriesNext());
+    const QStringList oldRestore{QStringLiteral("restore"), QStringLiteral("1"), QStringLiteral("237.8"),
+                                 QStringLiteral("37.45"),   QStringLiteral("7"), QStringLiteral("2001"),
+                                 QStringLiteral("6"),       QStringLiteral("21"), QStringLiteral("10.32.0"),
+                                 QStringLiteral("45"),      QStringLiteral("A2"), QString(), QStringLiteral("0")};
+    ASSERT_TRUE(logchanges::Apply(log, oldRestore));
+    ASSERT_EQ(log.rowCount(), 3);
+    EXPECT_EQ(log.Row(1).comment, QStringLiteral("A2"));
+    EXPECT_EQ(log.Row(1).series, 1);
+    EXPECT_EQ(log.Row(2).series, 2);
+}
+
+// A mark of a new series set and taken back, as Ctrl+N and its undo journal it.
+TEST(LogChanges, TheMarkOfANewSeriesIsSetAndTakenBack) {
+    ReadingLog log(convert::FormatSettings{});
+    ASSERT_TRUE(logchanges::Apply(log, logchanges::NewSeries(true)));
+    EXPECT_TRUE(log.NewSeriesNext());
+    ASSERT_TRUE(logchanges::Apply(log, logchanges::NewSeries(false)));
+    EXPECT_FALSE(log.NewSeriesNext());
 }
 
 // A window killed outright mid-series: the next one has its rows.
@@ -92,8 +133,8 @@ TEST(LogChanges, AWindowKilledMidSeriesComesBackWithItsRows) {
         if (!journal.Open(state.path(), error)) {
             _exit(3);
         }
-        for (const QStringList& record : {logchanges::Added(Reading("45", "10.30.0")),
-                                          logchanges::Added(Reading("300", "10.30.0")),
+        for (const QStringList& record : {logchanges::Added(Reading("45", "10.30.0"), false),
+                                          logchanges::Added(Reading("300", "10.30.0"), false),
                                           logchanges::Edited(0, ReadingLog::Comment, QStringLiteral("A1"))}) {
             // Written and flushed before the change shows.
             if (!journal.Append(record, error) || !logchanges::Apply(log, record)) {

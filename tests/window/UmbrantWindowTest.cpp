@@ -6,7 +6,10 @@
 #include "app/LogFileReading.h"
 #include "app/SeriesRun.h"
 #include "ReadmeMorning.h"
+#include "WindowDriving.h"
+#include "window/LogChanges.h"
 #include "window/LogCheck.h"
+#include "window/LogJournal.h"
 #include "window/LogTable.h"
 #include "window/PlotView.h"
 #include "window/SeriesCheckView.h"
@@ -31,65 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-namespace {
-
-// umbrant-series run on text as its input: its standard output, and its
-// standard error in err; with summary set, --summary written there.
-QString SeriesOutputOf(const QString& text, const QString& summary = {}, QString* err = nullptr) {
-    QTemporaryDir scratch;
-    const QString input = scratch.path() + QStringLiteral("/input.csv");
-    QFile file(input);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
-        return QStringLiteral("(no input)");
-    }
-    file.close();
-    char* outData = nullptr;
-    char* errData = nullptr;
-    std::size_t outSize = 0, errSize = 0;
-    std::FILE* out = open_memstream(&outData, &outSize);
-    std::FILE* errStream = open_memstream(&errData, &errSize);
-    series::RunOptions options;
-    options.inputs = {input.toStdString()};
-    options.localeName.emplace(1, 'C');
-    if (!summary.isEmpty()) {
-        options.summary = summary.toStdString();
-    }
-    series::RunSeries(options, {stdin, out, errStream});
-    std::fclose(out);
-    std::fclose(errStream);
-    const QString result = QString::fromUtf8(outData, static_cast<qsizetype>(outSize));
-    if (err != nullptr) {
-        *err = QString::fromUtf8(errData, static_cast<qsizetype>(errSize)).replace(input, QStringLiteral("FILE"));
-    }
-    std::free(outData);
-    std::free(errData);
-    return result;
-}
-
-QString SummaryOf(const QString& rows) {
-    QTemporaryDir scratch;
-    const QString path = scratch.path() + QStringLiteral("/summary.csv");
-    SeriesOutputOf(rows, path);
-    QFile written(path);
-    return written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll()) : QStringLiteral("(none)");
-}
-
-QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
-
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-}
-
-// Each key to whatever has the focus when it is pressed (a cell's editor
-// takes the focus at the first key).
-void Type(const QString& text) {
-    for (const QChar c : text) {
-        QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    }
-}
-
-}  // namespace
+#include <optional>
 
 class UmbrantWindowTest : public QObject {
     Q_OBJECT
@@ -298,6 +243,186 @@ private slots:
         Press(Qt::Key_F6);
         Press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(log().rowCount(), 8);
+    }
+
+    // Three readings of the README's morning, one a minute from 9.10.
+    QString TypeThree() {
+        TypePlace();
+        for (int i = 0; i < 3; ++i) {
+            TypeReading(ShadowFor(9, 10 + i, 100.0), QStringLiteral("9.%1.0").arg(10 + i));
+        }
+        return log().RowsText({});
+    }
+
+    void undoAfterDeletingTheLastRowsBringsThemBack() {
+        const QString rows = TypeThree();
+        ToLog();
+        Press(Qt::Key_A, Qt::ControlModifier);  // every row
+        Press(Qt::Key_Delete);
+        QCOMPARE(log().rowCount(), 0);
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(log().RowsText({}), rows);
+        WaitForTheCheck();
+        QCOMPARE(window->Check().SeriesCount(), 1);
+        Press(Qt::Key_End, Qt::ControlModifier);  // the last row alone
+        Press(Qt::Key_Delete);
+        QCOMPARE(log().rowCount(), 2);
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(log().RowsText({}), rows);
+        WaitForTheCheck();
+        QVERIFY(window->CheckView()->Text()->toPlainText().contains(QStringLiteral("3 readings, 3 used")));
+    }
+
+    void aSaveBetweenADeletionAndItsUndoLeavesAJournalThatStarts() {
+        const QString rows = TypeThree();
+        const QString saved = state->path() + QStringLiteral("/saved.csv");
+        window->SetFileNameAsker([saved](bool) { return saved; });
+        ToLog();
+        Press(Qt::Key_End, Qt::ControlModifier);
+        Press(Qt::Key_Delete);
+        Press(Qt::Key_S, Qt::ControlModifier);
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(log().RowsText({}), rows);
+        // Killed now, the next window starts with the three rows.
+        window.reset();
+        window = OpenWindow();
+        QCOMPARE(log().RowsText({}), rows);
+    }
+
+    void aJournalThatDoesNotFitIsKeptAsideAndTheWindowStarts() {
+        window.reset();  // its journal, empty, stays for the next window
+        {
+            LogJournal journal;
+            QString error;
+            QVERIFY(journal.Open(state->path(), error));
+            LogInputs in{QStringLiteral("237.8"), QStringLiteral("37.45"), QStringLiteral("7"), QStringLiteral("2001"),
+                         QStringLiteral("6"),     QStringLiteral("21"),    QStringLiteral("10.30.0"), QStringLiteral("45")};
+            LogRow late;
+            late.inputs = in;
+            for (const QStringList& record : {logchanges::Added(in, false), logchanges::Added(in, false),
+                                              logchanges::PutBack({{7, late}}),  // past the end of two rows
+                                              logchanges::Added(in, false)}) {
+                QVERIFY(journal.Append(record, error));
+            }
+        }
+        window = OpenWindow();
+        QCOMPARE(log().rowCount(), 2);  // as it was before the record that does not fit
+        QVERIFY2(Messages().contains(QStringLiteral("line 3 does not fit")), qPrintable(Messages()));
+        QCOMPARE(QDir(state->path()).entryList({QStringLiteral("unreadable-journal-*.log")}).size(), 1);
+        // The new journal holds the log as it stands: a window after this one has it.
+        TypeReading(QStringLiteral("300"), QStringLiteral("10.30.0"));
+        const QString rows = log().RowsText({});
+        window.reset();
+        window = OpenWindow();
+        QCOMPARE(log().RowsText({}), rows);
+        QCOMPARE(log().rowCount(), 3);
+    }
+
+    void f6ThenDeleteDeletesTheNewestReading() {
+        TypePlace();
+        TypeReading(QStringLiteral("45"), QStringLiteral("10.30.0"));
+        TypeReading(QStringLiteral("46"), QStringLiteral("10.31.0"));
+        TypePlace(QStringLiteral("22"));
+        TypeReading(QStringLiteral("47"), QStringLiteral("10.32.0"));
+        TypeReading(QStringLiteral("48"), QStringLiteral("10.33.0"));
+        Press(Qt::Key_F6);
+        QCOMPARE(window->Table()->currentIndex().row(), 3);
+        WaitForTheCheck();
+        QVERIFY2(window->CheckView()->Text()->toPlainText().startsWith(QStringLiteral("series 2, rows 3-4")),
+                 qPrintable(window->CheckView()->Text()->toPlainText()));
+        Press(Qt::Key_Home, Qt::ControlModifier);  // the log left on its first row
+        Press(Qt::Key_F6);
+        Press(Qt::Key_F6);
+        QCOMPARE(window->Table()->currentIndex().row(), 0);  // back where it was
+        Press(Qt::Key_F6);
+        TypeReading(QStringLiteral("49"), QStringLiteral("10.34.0"));  // a wrong reading typed
+        Press(Qt::Key_F6);
+        Press(Qt::Key_Delete);
+        QCOMPARE(log().rowCount(), 4);
+        QCOMPARE(log().Row(3).inputs.shadowAngle, QStringLiteral("48"));
+        QCOMPARE(log().Row(0).inputs.shadowAngle, QStringLiteral("45"));
+    }
+
+    void ctrlNIsUndoneAndRedoneWithItsReading() {
+        TypePlace();
+        TypeReading(QStringLiteral("45"), QStringLiteral("10.30.0"));
+        Press(Qt::Key_N, Qt::ControlModifier);
+        TypeReading(QStringLiteral("46"), QStringLiteral("10.31.0"));
+        QCOMPARE(log().Row(1).series, 2);
+        ToLog();
+        Press(Qt::Key_Z, Qt::ControlModifier);  // the reading goes, the mark stays
+        QCOMPARE(log().rowCount(), 1);
+        QVERIFY(log().NewSeriesNext());
+        Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(log().Row(1).series, 2);  // back in a series of its own
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        Press(Qt::Key_Z, Qt::ControlModifier);  // and the mark taken back
+        QVERIFY(!log().NewSeriesNext());
+        TypeReading(QStringLiteral("47"), QStringLiteral("10.32.0"));
+        QCOMPARE(log().Row(1).series, 1);
+        // Ctrl+N, then redo: nothing is left to redo, the mark waits.
+        Press(Qt::Key_N, Qt::ControlModifier);
+        ToLog();
+        Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(log().rowCount(), 2);
+        QVERIFY(log().NewSeriesNext());
+        // The mark is in the journal too.
+        window.reset();
+        window = OpenWindow();
+        QVERIFY(log().NewSeriesNext());
+    }
+
+    void aCommentEditChecksNothingAgain() {
+        TypeMorning();
+        WaitForTheCheck();
+        const series::SeriesReport* before = window->Check().Report(1);
+        QVERIFY(before != nullptr);
+        window->Editor().EditCell(2, ReadingLog::Comment, QStringLiteral("mark A"));
+        QCOMPARE(window->Check().Report(1), before);  // the same report, not waiting
+        QVERIFY(!window->CheckView()->Text()->toPlainText().contains(QStringLiteral("being checked")));
+        // A compass bearing does change the check.
+        window->Editor().EditCell(2, ReadingLog::Compass, QStringLiteral("85"));
+        QVERIFY(window->Check().Report(1) == nullptr);
+    }
+
+    void aDeletionJournalsExactlyTheRowsItDeletes() {
+        TypeMorning();
+        const QString rows = log().RowsText({});
+        window->Editor().DeleteRows({1, 99, -1});
+        QCOMPARE(log().rowCount(), 7);
+        QFile journal(JournalFile());
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = journal.readAll().split('\n');
+        QCOMPARE(LogJournal::RecordOf(lines[lines.size() - 2] + '\n'), std::optional(QStringList{QStringLiteral("delete"), QStringLiteral("1")}));
+        window->Editor().UndoStack().undo();
+        QCOMPARE(log().RowsText({}), rows);  // one row back, none twice
+        window.reset();
+        window = OpenWindow();
+        QCOMPARE(log().RowsText({}), rows);
+    }
+
+    void marksMoveWithTheirRows() {
+        TypeMorning();
+        WaitForTheCheck();
+        QVERIFY(!window->Check().RejectionOf(4).isEmpty());
+        window->Editor().DeleteRows({0});  // the rejected reading is now the fourth row
+        const QAbstractItemModel* shown = window->Table()->model();
+        QVERIFY(!window->Check().RejectionOf(3).isEmpty());
+        QVERIFY(window->Check().RejectionOf(4).isEmpty());
+        QVERIFY(shown->headerData(3, Qt::Vertical, Qt::DisplayRole).toString().startsWith(QStringLiteral("4 ")));
+        QCOMPARE(shown->headerData(4, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("5"));
+    }
+
+    void thePanelNamesTheTablesRows() {
+        TypeMorning();
+        WaitForTheCheck();
+        const QString panel = window->CheckView()->Text()->toPlainText();
+        QVERIFY2(panel.startsWith(QStringLiteral("series 1, rows 1-8: 8 readings, 7 used")), qPrintable(panel));
+        QVERIFY2(panel.contains(QStringLiteral("  row 5 rejected: ")), qPrintable(panel));
+        // The copied summary stays as umbrant-series writes it for the copied text.
+        ToLog();
+        Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::clipboard()->text(), SummaryOf(log().RowsText({})));
     }
 
     void f6GoesToTheLogAndBackAndTabStaysInTheForm() {
