@@ -2,6 +2,10 @@
 // 10,000 rows in the log, and the interface's longest pause while a file
 // of 100,000 readings is opened. Prints one line of figures for report.py:
 //   add_median_us add_p95_us one_series_median_us open_seconds open_longest_pause_ms
+// With --memory ROWS: a file of ROWS readings opened in a fresh window, and
+//   peak_mib rows_mib bytes_a_row
+// the process's peak resident memory, the memory the opened rows keep
+// (resident after, less before) and that per row.
 
 #include "app/LogFileReading.h"
 #include "window/LogChanges.h"
@@ -14,6 +18,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -62,21 +68,68 @@ std::pair<double, double> AddRowTimes(int perSeries) {
     return {micros[micros.size() / 2], micros[micros.size() * 95 / 100]};
 }
 
+// A file of rows readings, 100 a series, written into folder.
+QString WriteReadings(const QString& folder, int rows) {
+    const QString path = folder + QStringLiteral("/readings.csv");
+    std::ofstream file(path.toStdString());
+    file << "longitude,latitude,hours_to_gmt,date,time,shadow_angle\n";
+    for (int i = 0; i < rows; ++i) {
+        const int day = 1 + i / 100 % 28, month = 1 + i / 2800 % 12, minute = i % 100;
+        file << "237.8,37.45,7,2001-" << month << '-' << day << ',' << 8 + minute / 60 << '.' << minute % 60
+             << ".0," << 40 + (i % 7) * 0.1 << '\n';
+    }
+    return path;
+}
+
+// A figure of /proc/self/status, in KiB.
+double StatusKib(const char* name) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double value = 0;
+    while (status >> key) {
+        if (key == name) {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+// Opens a file of rows readings and waits until its series are checked.
+void OpenAndWait(UmbrantWindow& window, const QString& path) {
+    window.Open(path);
+    while (window.IsOpening() || !window.Check().Refresh(0)) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// Peak and kept memory of a file of rows readings opened, MiB, and bytes a row.
+void PrintMemory(int rows) {
+    QTemporaryDir state;
+    const QString path = WriteReadings(state.path(), rows);
+    UmbrantWindow window(state.path() + QStringLiteral("/journal"));
+    window.SetFileReader(series::ReadReadingsForLog);
+    window.SetCloseAsker([] { return QMessageBox::Discard; });
+    window.show();
+    QApplication::processEvents();
+    const double before = StatusKib("VmRSS:");
+    OpenAndWait(window, path);
+    const double after = StatusKib("VmRSS:");
+    if (window.Editor().Log().rowCount() != rows) {
+        std::fprintf(stderr, "the file gave %d rows\n", window.Editor().Log().rowCount());
+    }
+    std::printf("%.1f %.1f %.0f\n", StatusKib("VmHWM:") / 1024.0, (after - before) / 1024.0,
+                (after - before) * 1024.0 / rows);
+    window.close();
+}
+
 // Opens a file of 100,000 readings (1,000 series) while a timer ticks every
 // 5 ms on the interface thread: the whole time and the longest gap between
 // ticks, when the interface could not have answered.
 std::pair<double, double> OpenTimes() {
     QTemporaryDir state;
-    const QString path = state.path() + QStringLiteral("/readings.csv");
-    {
-        std::ofstream file(path.toStdString());
-        file << "longitude,latitude,hours_to_gmt,date,time,shadow_angle\n";
-        for (int i = 0; i < 100000; ++i) {
-            const int day = 1 + i / 100 % 28, month = 1 + i / 2800 % 12, minute = i % 100;
-            file << "237.8,37.45,7,2001-" << month << '-' << day << ',' << 8 + minute / 60 << '.' << minute % 60
-                 << ".0," << 40 + (i % 7) * 0.1 << '\n';
-        }
-    }
+    const QString path = WriteReadings(state.path(), 100000);
     UmbrantWindow window(state.path() + QStringLiteral("/journal"));
     window.SetFileReader(series::ReadReadingsForLog);
     window.SetCloseAsker([] { return QMessageBox::Discard; });
@@ -92,10 +145,7 @@ std::pair<double, double> OpenTimes() {
     clock.start();
     sinceTick.start();
     tick.start();
-    window.Open(path);
-    while (window.IsOpening() || !window.Check().Refresh(0)) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    OpenAndWait(window, path);
     longest = std::max(longest, sinceTick.elapsed());
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     if (window.Editor().Log().rowCount() != 100000) {
@@ -112,6 +162,10 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--memory") {
+        PrintMemory(std::atoi(argv[2]));
+        return 0;
+    }
     const auto [median, p95] = AddRowTimes(100);
     const double oneSeriesMedian = AddRowTimes(10000).first;
     const auto [openSeconds, openPause] = OpenTimes();

@@ -1,6 +1,7 @@
 #include "window/LogFiles.h"
 
 #include "files/OutputFile.h"
+#include "window/LogMemory.h"
 #include "window/ReadingLog.h"
 
 #include <QFile>
@@ -27,8 +28,8 @@ QString SaveLog(const ReadingLog& log, const QString& path) {
 }
 
 FileOpening::FileOpening(series::FileReader reader, const convert::FormatSettings& format, QString path,
-                         QObject* parent)
-    : QObject(parent), reader_(std::move(reader)), format_(format), path_(std::move(path)) {}
+                         std::int64_t rowsInLog, QObject* parent)
+    : QObject(parent), reader_(std::move(reader)), format_(format), path_(std::move(path)), rowsInLog_(rowsInLog) {}
 
 FileOpening::~FileOpening() {
     if (thread_ != nullptr) {
@@ -42,6 +43,16 @@ void FileOpening::Start() {
     thread_ = QThread::create([this] {
         // Nothing may leave the thread as an exception: it becomes a message.
         try {
+            // A file too large for the memory the window allows itself is
+            // refused before it is read.
+            if (const std::optional<std::int64_t> lines = logmemory::LinesOf(path_, cancelled_)) {
+                const QString tooLarge = logmemory::TooLarge(path_, *lines, rowsInLog_, logmemory::Allowed());
+                if (!tooLarge.isEmpty()) {
+                    readable_ = false;
+                    rows_.messages << tooLarge;
+                    return;
+                }
+            }
             const series::FileReadings file =
                 reader_(QFile::encodeName(path_).toStdString(), permille_, cancelled_);
             readable_ = file.readable;

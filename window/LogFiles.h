@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class QThread;
@@ -26,8 +27,9 @@ class FileOpening : public QObject {
     Q_OBJECT
 
 public:
+    // rowsInLog: the rows the log holds already, which the file's rows join.
     FileOpening(series::FileReader reader, const convert::FormatSettings& format, QString path,
-                QObject* parent = nullptr);
+                std::int64_t rowsInLog = 0, QObject* parent = nullptr);
     ~FileOpening() override;  // stops the reading, and waits for it
 
     void Start();
@@ -46,6 +48,7 @@ private:
     series::FileReader reader_;
     convert::FormatSettings format_;
     QString path_;
+    std::int64_t rowsInLog_;
     std::atomic<int> permille_{0};
     std::atomic<bool> cancelled_{false};
     QThread* thread_ = nullptr;

@@ -383,7 +383,7 @@ void UmbrantWindow::OpenNext() {
         return;
     }
     const QString path = waitingFiles_.takeFirst();
-    opening_ = new FileOpening(fileReader_, form_->formatSettings(), path);
+    opening_ = new FileOpening(fileReader_, form_->formatSettings(), path, editor_.Log().rowCount());
     connect(opening_, &FileOpening::finished, this, &UmbrantWindow::FileRead);
     Say(QStringLiteral("Reading %1 ...").arg(path));
     EnsureLogViews();

@@ -564,6 +564,34 @@ private slots:
         QCOMPARE(log().Row(0).y, QStringLiteral("55.6"));  // as umbrant-series gives it
     }
 
+    void aFileTooLargeForTheWindowIsRefusedBeforeItIsRead() {
+        const QString path = state->path() + QStringLiteral("/../large.csv");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("longitude,latitude,hours_to_gmt,date,time,shadow_angle\n");
+            for (int i = 0; i < 999; ++i) {
+                file.write(QStringLiteral("237.8,37.45,7,2001-06-21,10.%1.0,45\n").arg(i % 60).toUtf8());
+            }
+        }
+        // 1,000 lines at 2,600 bytes: about 2.5 MiB, more than 1 MiB allowed.
+        qputenv("UMBRANT_LOG_MEMORY", "1M");
+        window->Open(path);
+        QTRY_VERIFY(!window->IsOpening());
+        QCOMPARE(log().rowCount(), 0);
+        QVERIFY2(Messages().contains(QStringLiteral("large.csv: not opened: its 1000 lines would take about 2 MiB in the "
+                                                    "window, more than the 1 MiB it allows itself")),
+                 qPrintable(Messages()));
+        QVERIFY(Messages().contains(QStringLiteral("umbrant-series")));
+        // Allowed more, the same file opens.
+        qputenv("UMBRANT_LOG_MEMORY", "64M");
+        window->Open(path);
+        QTRY_VERIFY(!window->IsOpening());
+        qunsetenv("UMBRANT_LOG_MEMORY");
+        QFile::remove(path);
+        QCOMPARE(log().rowCount(), 999);
+    }
+
     void closingWithUnsavedRowsAsks() {
         TypePlace();
         TypeReading(QStringLiteral("45"), QStringLiteral("10.30.0"));
