@@ -129,6 +129,14 @@ def log_figures(build):
     return [float(x) for x in out.split()]
 
 
+def log_memory(build, rows):
+    """A file of rows readings opened in a fresh window: the peak resident
+    memory (MiB), what the rows keep (MiB) and bytes a row."""
+    out = subprocess.run([os.path.join(build, "bench", "umbrant_bench_log"), "--memory", str(rows)], check=True,
+                         capture_output=True, text=True, env=ENV).stdout
+    return [float(x) for x in out.split()]
+
+
 def main():
     build = sys.argv[1]
     b = benchmarks(build)
@@ -143,6 +151,8 @@ def main():
 
     rows_per_s, row_ns, compass_rows_per_s, mib_1m, mib_10m = series_figures(build)
     add_us, add_p95_us, one_series_us, open_s, open_pause_ms = log_figures(build)
+    peak_100k, kept_100k, row_bytes_100k = log_memory(build, 100000)
+    peak_1m, kept_1m, row_bytes_1m = log_memory(build, 1000000)
     notebook_s = notebook_seconds(build, 10000)
     sam_s = notebook_seconds(build, 10000, "--sam", 3)
 
@@ -189,6 +199,8 @@ def main():
         ("log: the same, 10,000 rows in one series", f"{one_series_us / 1000:.1f} ms", "", "", None, ""),
         ("log: a file of 100,000 readings opened", f"{open_s:.2f} s", "longest pause of the window",
          f"{open_pause_ms:.0f} ms", None, "responsive"),
+        ("log: peak memory, a file of 100,000 / 1,000,000 readings opened", f"{peak_100k:.0f} / {peak_1m:.0f} MiB",
+         "kept a row", f"{row_bytes_100k:.0f} / {row_bytes_1m:.0f} B", None, "at most 400 B a row"),
         (f"start-up to exposed, median of {STARTUP_RUNS}", f"{form_ms:.1f} ms",
          "the form alone, no log", f"{alone_ms:.1f} ms", form_ms / alone_ms, "at most 1.10"),
         ("start-up to the log's views drawn as well", f"{drawn_ms:.1f} ms", "the form alone, no log",
