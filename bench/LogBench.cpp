@@ -10,6 +10,7 @@
 #include "app/LogFileReading.h"
 #include "window/LogChanges.h"
 #include "window/LogCheck.h"
+#include "window/UmbrantMain.h"
 #include "window/UmbrantWindow.h"
 
 #include <QApplication>
@@ -50,8 +51,7 @@ std::pair<double, double> AddRowTimes(int perSeries) {
         rows.push_back(std::move(row));
     }
     rows.front().newSeries = true;
-    const QByteArray line = LogJournal::LineOf(logchanges::FileRows(rows));
-    window.Editor().AddFileRows(std::move(rows), line);
+    window.Editor().AddFileRows(RowsOfInputs(rows, window.Form()->formatSettings()));
     window.Check().Refresh();
     QApplication::processEvents();
     std::vector<double> micros;

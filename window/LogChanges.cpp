@@ -1,5 +1,7 @@
 #include "window/LogChanges.h"
 
+#include "window/LogJournal.h"
+
 #include <optional>
 
 namespace logchanges {
@@ -105,6 +107,21 @@ std::optional<std::vector<std::pair<int, LogRow>>> RestoredRows(const ReadingLog
         ++count;
     }
     return rows;
+}
+
+QByteArray FileRowsLine(const std::vector<StoredRow>& rows, const TextPool& pool) {
+    LogJournal::LineBuilder line;
+    line.Field(QStringLiteral("file"));
+    for (const StoredRow& row : rows) {
+        line.Field(Flag(row.newSeries));
+        for (const std::uint32_t input : row.inputs) {
+            line.Field(pool.Text(input));
+        }
+        line.Field(pool.Text(row.comment));
+        line.Field(pool.Text(row.compass));
+        line.Field(pool.Text(row.fileNote));
+    }
+    return line.Finish();
 }
 
 bool Apply(ReadingLog& log, const QStringList& record) {

@@ -23,6 +23,8 @@ QStringList Taken(const std::vector<int>& rows);
 QStringList PutBack(const std::vector<std::pair<int, LogRow>>& rows);
 // Rows of an opened file joined at the end of the log.
 QStringList FileRows(const std::vector<LogRow>& rows);
+// The same record's journal line, of rows kept with their texts in pool.
+QByteArray FileRowsLine(const std::vector<StoredRow>& rows, const TextPool& pool);
 
 // Makes the change of record in log; false for a record that is none of
 // these or does not fit the log (the log is then as it was). Records of

@@ -58,10 +58,10 @@ void LogCheck::Find() {
     for (int row = 0; row < rows;) {
         Series s;
         s.first = row;
-        const int number = log_.Row(row).series;
+        const int number = log_.SeriesOf(row);
         std::uint64_t identity = 0x9e3779b97f4a7c15ULL;
-        while (row < rows && log_.Row(row).series == number) {
-            identity = Mix(identity ^ log_.Row(row).stamp);
+        while (row < rows && log_.SeriesOf(row) == number) {
+            identity = Mix(identity ^ log_.StampOf(row));
             ++row;
         }
         s.last = row - 1;

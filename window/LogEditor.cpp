@@ -35,22 +35,26 @@ private:
 };
 
 // The rows of an opened file joining the log: the first time with the rows
-// reduced already and their journal line made off the interface thread,
-// after an undo from that line.
+// reduced already and their journal line made off the interface thread.
+// Taken back, the rows wait here, as the log kept them, to join it again.
 class FileRowsChange : public QUndoCommand {
 public:
-    FileRowsChange(LogEditor& editor, std::vector<LogRow> rows, QByteArray line)
-        : QUndoCommand(QStringLiteral("open a file")), editor_(editor), rows_(std::move(rows)),
-          line_(std::move(line)), at_(editor.Log().rowCount()), count_(static_cast<int>(rows_.size())) {}
+    FileRowsChange(LogEditor& editor, LogFileRows file)
+        : QUndoCommand(QStringLiteral("open a file")), editor_(editor), rows_(std::move(file.rows)),
+          pool_(std::move(file.pool)), line_(std::move(file.journalLine)), at_(editor.Log().rowCount()),
+          count_(static_cast<int>(rows_.size())) {}
 
     void redo() override {
-        if (!rows_.empty()) {
-            editor_.RecordLine(line_, [this] { editor_.log_.AppendRows(std::exchange(rows_, {})); });
-        } else if (const std::optional<QStringList> record = LogJournal::RecordOf(line_)) {
-            editor_.Record({*record});
+        const TextPool& pool = ownPool_ ? pool_ : editor_.log_.Pool();
+        const QByteArray line = line_.isEmpty() ? logchanges::FileRowsLine(rows_, pool) : std::exchange(line_, {});
+        editor_.RecordLine(line, [this, &pool] { editor_.log_.AppendStored(std::exchange(rows_, {}), pool); });
+        if (ownPool_) {
+            ownPool_ = false;  // the rows' texts are the log's now
+            pool_ = TextPool();
         }
     }
     void undo() override {
+        rows_ = editor_.log_.StoredRange(at_, count_);
         std::vector<int> added;
         for (int i = 0; i < count_; ++i) {
             added.push_back(at_ + i);
@@ -60,8 +64,10 @@ public:
 
 private:
     LogEditor& editor_;
-    std::vector<LogRow> rows_;  // until they first join the log
-    QByteArray line_;
+    std::vector<StoredRow> rows_;  // while they are not in the log
+    TextPool pool_;                // their texts until they first join it
+    bool ownPool_ = true;
+    QByteArray line_;              // until it is first written
     int at_, count_;
 };
 
@@ -120,7 +126,7 @@ void LogEditor::SetJournalAside(int line) {
 std::vector<QStringList> LogEditor::SnapshotRecords() const {
     std::vector<QStringList> records;
     for (int i = 0; i < log_.rowCount(); ++i) {
-        const LogRow& r = log_.Row(i);
+        const LogRow r = log_.RowInputs(i);
         if (r.fromFile) {
             records.push_back(logchanges::FileRows({r}));
             continue;
@@ -177,9 +183,9 @@ void LogEditor::AddRow(const LogInputs& inputs) {
         }));
 }
 
-void LogEditor::AddFileRows(std::vector<LogRow> rows, const QByteArray& journalLine) {
-    if (!rows.empty()) {
-        undo_.push(new FileRowsChange(*this, std::move(rows), journalLine));
+void LogEditor::AddFileRows(LogFileRows file) {
+    if (!file.rows.empty()) {
+        undo_.push(new FileRowsChange(*this, std::move(file)));
     }
 }
 
@@ -214,7 +220,7 @@ void LogEditor::DeleteRows(const std::vector<int>& rows) {
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     for (const int row : sorted) {
         if (row >= 0 && row < log_.rowCount()) {
-            kept->emplace_back(row, log_.Row(row));
+            kept->emplace_back(row, log_.RowInputs(row));
             taken.push_back(row);
         }
     }

@@ -5,6 +5,7 @@
 // Ctrl+Shift+Z deletes them again), a new series. Opened, it takes over the
 // journal of a window that died and makes its log again.
 
+#include "window/LogFileRows.h"
 #include "window/LogJournal.h"
 #include "window/ReadingLog.h"
 
@@ -39,7 +40,7 @@ public:
     void DeleteRows(const std::vector<int>& rows);
     // The rows of an opened file (reduced already, the first beginning a
     // series) at the end, with the journal's line of them (RowsOfFile).
-    void AddFileRows(std::vector<LogRow> rows, const QByteArray& journalLine);
+    void AddFileRows(LogFileRows file);
 
     // Whether rows were added or changed since the log was last saved.
     bool Unsaved() const { return recoveredUnsaved_ || !undo_.isClean(); }

@@ -54,7 +54,7 @@ LogInputs InputsOfValues(const convert::ReadingValues& v, const convert::FormatS
     return in;
 }
 
-LogFileRows RowsOfFile(const series::FileReadings& file, const convert::FormatSettings& format) {
+LogFileRows RowsOfFile(series::FileReadings file, const convert::FormatSettings& format) {
     LogFileRows out;
     for (const std::string& message : file.messages) {
         out.messages << FromUtf8(message);
@@ -62,7 +62,8 @@ LogFileRows RowsOfFile(const series::FileReadings& file, const convert::FormatSe
     LogRowReducer reducer(format);
     std::size_t notTaken = 0;
     bool pendingStart = false;  // of a reading not taken, for the next one
-    for (const series::FileReading& reading : file.readings) {
+    out.rows.reserve(file.readings.size());
+    for (series::FileReading& reading : file.readings) {
         LogRow row;
         const series::RowResult& result = reading.result;
         row.inputs = InputsOfValues(result.values, format);
@@ -94,14 +95,28 @@ LogFileRows RowsOfFile(const series::FileReadings& file, const convert::FormatSe
             continue;
         }
         pendingStart = false;
-        out.rows.push_back(std::move(row));
+        out.rows.push_back(StoreRow(row, row.result, out.pool));
+        reading = {};  // its memory goes as its row comes
     }
+    file.readings = {};
+    out.rows.shrink_to_fit();
     if (!out.rows.empty()) {
         out.rows.front().newSeries = true;  // a file's rows begin a series of their own
-        out.journalLine = LogJournal::LineOf(logchanges::FileRows(out.rows));
+        out.journalLine = logchanges::FileRowsLine(out.rows, out.pool);
     }
     if (notTaken > 20) {
         out.messages << FromUtf8(file.name) + QStringLiteral(": %1 more readings not taken into the log").arg(notTaken - 20);
     }
+    return out;
+}
+
+LogFileRows RowsOfInputs(const std::vector<LogRow>& rows, const convert::FormatSettings& format) {
+    LogFileRows out;
+    LogRowReducer reducer(format);
+    for (LogRow row : rows) {
+        reducer.Reduce(row);
+        out.rows.push_back(StoreRow(row, row.result, out.pool));
+    }
+    out.journalLine = logchanges::FileRowsLine(out.rows, out.pool);
     return out;
 }

@@ -7,19 +7,28 @@
 #include "convert/FormatSettings.h"
 #include "series/FileReadings.h"
 #include "window/LogRow.h"
+#include "window/LogStore.h"
 
 #include <QStringList>
 
 #include <vector>
 
 struct LogFileRows {
-    std::vector<LogRow> rows;  // reduced, each a row of the file; the first begins a series
-    QStringList messages;      // the file's messages, then the readings not taken
-    QByteArray journalLine;    // the journal's record of the rows joining the log
+    // Reduced and kept as the log keeps them (their texts in pool), each a
+    // row of the file; the first begins a series.
+    std::vector<StoredRow> rows;
+    TextPool pool;
+    QStringList messages;    // the file's messages, then the readings not taken
+    QByteArray journalLine;  // the journal's record of the rows joining the log
 };
 
-// Runs off the interface thread: it has its own reduction.
-LogFileRows RowsOfFile(const series::FileReadings& file, const convert::FormatSettings& format);
+// Runs off the interface thread: it has its own reduction. The file's
+// readings are let go as they become rows.
+LogFileRows RowsOfFile(series::FileReadings file, const convert::FormatSettings& format);
+
+// Rows given by their inputs (a comment, compass and mark too), reduced
+// and kept as a file's rows are, with their journal line.
+LogFileRows RowsOfInputs(const std::vector<LogRow>& rows, const convert::FormatSettings& format);
 
 // A reading's values as the form's fields would be typed: shortest decimal
 // text that reads back to the same number, in the form's separator. Empty

@@ -53,10 +53,9 @@ void FileOpening::Start() {
                     return;
                 }
             }
-            const series::FileReadings file =
-                reader_(QFile::encodeName(path_).toStdString(), permille_, cancelled_);
+            series::FileReadings file = reader_(QFile::encodeName(path_).toStdString(), permille_, cancelled_);
             readable_ = file.readable;
-            rows_ = RowsOfFile(file, format_);
+            rows_ = RowsOfFile(std::move(file), format_);
         } catch (const std::exception& error) {
             readable_ = false;
             rows_ = {};

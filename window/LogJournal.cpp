@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -22,8 +23,7 @@ constexpr char kSuffix[] = ".log";
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-QByteArray Escaped(const QString& field) {
-    QByteArray out;
+void AppendEscaped(QByteArray& out, const QString& field) {
     for (const char c : field.toUtf8()) {
         switch (c) {
         case '\\': out += "\\\\"; break;
@@ -33,7 +33,6 @@ QByteArray Escaped(const QString& field) {
         default: out += c;
         }
     }
-    return out;
 }
 
 std::optional<QString> Unescaped(QByteArrayView field) {
@@ -94,15 +93,23 @@ QString LogJournal::DefaultFolder() {
     return base + QStringLiteral("/umbrant");
 }
 
+void LogJournal::LineBuilder::Field(const QString& field) {
+    AppendEscaped(line_, field);
+    line_ += '\t';
+}
+
+QByteArray LogJournal::LineBuilder::Finish() {
+    line_ += QByteArray::number(qChecksum(line_), 16);
+    line_ += '\n';
+    return std::exchange(line_, {});
+}
+
 QByteArray LogJournal::LineOf(const QStringList& fields) {
-    QByteArray line;
+    LineBuilder line;
     for (const QString& field : fields) {
-        line += Escaped(field);
-        line += '\t';
+        line.Field(field);
     }
-    line += QByteArray::number(qChecksum(line), 16);
-    line += '\n';
-    return line;
+    return line.Finish();
 }
 
 std::optional<QStringList> LogJournal::RecordOf(QByteArrayView line) {

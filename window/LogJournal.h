@@ -70,6 +70,17 @@ public:
     // The line of a record and back (for tests and the reader): nothing for
     // a line that does not read.
     static QByteArray LineOf(const QStringList& fields);
+
+    // A record's line made field by field, for a record of many fields (a
+    // file's rows) that is never held as a list.
+    class LineBuilder {
+    public:
+        void Field(const QString& field);
+        QByteArray Finish();  // the checksum and the line end added
+
+    private:
+        QByteArray line_;
+    };
     static std::optional<QStringList> RecordOf(QByteArrayView line);
 
 private:

@@ -9,7 +9,10 @@
 namespace logmemory {
 namespace {
 
-QString MiB(std::int64_t bytes) { return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 0); }
+QString MiB(std::int64_t bytes) {
+    const double mib = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    return QString::number(mib, 'f', mib < 10 ? 1 : 0);
+}
 
 }  // namespace
 

@@ -13,8 +13,8 @@ namespace logmemory {
 
 // Memory a row of an opened file takes at the peak of its opening, bytes:
 // the reading, its row and its journal line at once (umbrant_bench_log
-// --memory measures it).
-inline constexpr std::int64_t kBytesPerRow = 2600;
+// --memory measures about 500; a row kept takes about 320).
+inline constexpr std::int64_t kBytesPerRow = 600;
 
 // UMBRANT_LOG_MEMORY (bytes, or a number with K, M or G), else a fifth of
 // the machine's memory.

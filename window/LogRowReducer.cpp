@@ -22,15 +22,16 @@ LogRowReducer::LogRowReducer(const convert::FormatSettings& format)
     : forms_{format, format.decimalSeparator.toStdString(), std::nullopt},
       reducer_(series::MakeLayout(kReducedHeader, {}, forms_), series::ReductionSettings{forms_}) {}
 
-void LogRowReducer::Reduce(LogRow& row) {
-    const LogInputs& in = row.inputs;
+void LogRowReducer::Reduce(LogRow& row) { Fill(row, Reduced(row.inputs, row.compass)); }
+
+const series::RowResult& LogRowReducer::Reduced(const LogInputs& in, const QString& compass) {
     record_.Clear();
     for (const QString* field : std::initializer_list<const QString*>{&in.longitude, &in.latitude, &in.hoursToGmt, &in.year, &in.month, &in.day,
-                                 &in.time, &in.shadowAngle, &row.compass}) {
+                                 &in.time, &in.shadowAngle, &compass}) {
         record_.AddField(kReducedHeader.size()) = field->toStdString();
     }
     reducer_.Reduce(record_, result_);
-    Fill(row, result_);
+    return result_;
 }
 
 void LogRowReducer::Fill(LogRow& row, const series::RowResult& result_) const {

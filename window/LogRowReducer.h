@@ -15,6 +15,9 @@ public:
     // Fills row's series-independent answers from its inputs, comment and
     // compass.
     void Reduce(LogRow& row);
+    // The reduction of inputs with a compass text, as umbrant-series reduces
+    // a line of them (valid until the next reduction).
+    const series::RowResult& Reduced(const LogInputs& inputs, const QString& compass);
     // Fills row's answers from a reduction as umbrant-series writes them.
     void Fill(LogRow& row, const series::RowResult& result) const;
 

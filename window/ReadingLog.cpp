@@ -40,12 +40,15 @@ int ReadingLog::rowCount(const QModelIndex& parent) const {
 
 int ReadingLog::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
-QVariant ReadingLog::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)) {
-        return {};
-    }
-    const LogRow& r = Row(index.row());
-    switch (index.column()) {
+LogRow ReadingLog::Row(int row) const {
+    const StoredRow& stored = Stored(row);
+    LogRow r = InputsOf(stored, pool_);
+    reducer_->Fill(r, ResultOf(stored, pool_));
+    return r;
+}
+
+QVariant ReadingLog::Cell(const LogRow& r, int column) {
+    switch (column) {
     case Series: return r.series;
     case Longitude: return r.inputs.longitude;
     case Latitude: return r.inputs.latitude;
@@ -63,6 +66,19 @@ QVariant ReadingLog::data(const QModelIndex& index, int role) const {
     case ModelDeclination: return r.modelDeclination;
     case Note: return r.note;
     default: return {};
+    }
+}
+
+QVariant ReadingLog::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)) {
+        return {};
+    }
+    const StoredRow& stored = Stored(index.row());
+    switch (index.column()) {
+    case Series: return stored.series;
+    case Comment: return pool_.Text(stored.comment);
+    case Compass: return pool_.Text(stored.compass);
+    default: return Cell(Row(index.row()), index.column());
     }
 }
 
@@ -86,50 +102,62 @@ bool ReadingLog::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     }
     const int at = index.row();
-    LogRow& r = rows_[static_cast<std::size_t>(at)];
+    StoredRow& stored = rows_[static_cast<std::size_t>(at)];
     if (index.column() == Comment) {
         // A comment names the reading and changes none of its answers.
-        r.comment = value.toString();
+        stored.comment = pool_.Id(value.toString());
         emit dataChanged(index, index);
         return true;
     }
-    r.fromFile = false;  // the note is the log's own from now on
-    r.compass = value.toString();
-    Reduce(r);
-    Stamp(r);
+    LogRow row = InputsOf(stored, pool_);
+    row.fromFile = false;  // the note is the log's own from now on
+    row.compass = value.toString();
+    stored = Store(row);
+    Stamp(stored);
     emit dataChanged(this->index(at, Compass), this->index(at, ColumnCount - 1));
     return true;
 }
 
-void ReadingLog::Reduce(LogRow& row) const { reducer_->Reduce(row); }
+StoredRow ReadingLog::Store(const LogRow& row) {
+    return StoreRow(row, reducer_->Reduced(row.inputs, row.compass), pool_);
+}
 
 void ReadingLog::Append(const LogInputs& inputs, bool newSeries) {
     LogRow row;
     row.inputs = inputs;
     row.newSeries = newSeries;
     newSeriesNext_ = false;
-    Reduce(row);
-    Stamp(row);
+    StoredRow stored = Store(row);
+    Stamp(stored);
     const int at = static_cast<int>(rows_.size());
     beginInsertRows({}, at, at);
-    rows_.push_back(std::move(row));
+    rows_.push_back(stored);
     Renumber(at);  // a row at the end changes no other row's series
     endInsertRows();
 }
 
 void ReadingLog::AppendRows(std::vector<LogRow> rows) {
+    std::vector<StoredRow> stored;
+    stored.reserve(rows.size());
+    for (const LogRow& row : rows) {
+        stored.push_back(row.reduced ? StoreRow(row, row.result, pool_) : Store(row));
+    }
+    AppendStored(std::move(stored), pool_);
+}
+
+void ReadingLog::AppendStored(std::vector<StoredRow> rows, const TextPool& pool) {
     if (rows.empty()) {
         return;
     }
-    for (LogRow& row : rows) {
-        if (!row.reduced) {
-            Reduce(row);
-        }
+    if (&pool != &pool_) {
+        MovePool(rows, pool, pool_);
+    }
+    for (StoredRow& row : rows) {
         Stamp(row);
     }
     const int at = rowCount();
     beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
-    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    rows_.insert(rows_.end(), rows.begin(), rows.end());
     Renumber(at);
     endInsertRows();
 }
@@ -137,7 +165,7 @@ void ReadingLog::AppendRows(std::vector<LogRow> rows) {
 std::vector<int> ReadingLog::Renumber(int from) {
     std::vector<int> changed;
     for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < rows_.size(); ++i) {
-        LogRow& r = rows_[i];
+        StoredRow& r = rows_[i];
         const int before = r.series;
         r.series = i == 0 ? 1
                    : r.newSeries || !SamePlaceAndDay(rows_[i - 1].values, r.values) ? rows_[i - 1].series + 1
@@ -160,13 +188,11 @@ void ReadingLog::SayRenumbered(const std::vector<int>& rows) {
     }
 }
 
-std::vector<std::pair<int, LogRow>> ReadingLog::TakeRows(std::vector<int> rows) {
+void ReadingLog::TakeRows(std::vector<int> rows) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int row) { return row < 0 || row >= rowCount(); }),
                rows.end());
-    std::vector<std::pair<int, LogRow>> taken;
-    taken.reserve(rows.size());
     // Runs of neighbouring rows go at once, the last run first.
     for (std::size_t end = rows.size(); end > 0;) {
         std::size_t begin = end - 1;
@@ -175,17 +201,12 @@ std::vector<std::pair<int, LogRow>> ReadingLog::TakeRows(std::vector<int> rows) 
         }
         const int first = rows[begin], last = rows[end - 1];
         beginRemoveRows({}, first, last);
-        for (int at = last; at >= first; --at) {
-            taken.emplace_back(at, std::move(rows_[static_cast<std::size_t>(at)]));
-        }
         rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
         const std::vector<int> renumbered = Renumber(first);
         endRemoveRows();
         SayRenumbered(renumbered);
         end = begin;
     }
-    std::reverse(taken.begin(), taken.end());
-    return taken;
 }
 
 bool ReadingLog::CanPutBack(const std::vector<std::pair<int, LogRow>>& rows) const {
@@ -207,18 +228,18 @@ void ReadingLog::PutBack(const std::vector<std::pair<int, LogRow>>& rows) {
         while (end < rows.size() && rows[end].first == rows[end - 1].first + 1) {
             ++end;
         }
-        std::vector<LogRow> run;
+        std::vector<StoredRow> run;
         run.reserve(end - begin);
         for (std::size_t k = begin; k < end; ++k) {
-            LogRow reduced = rows[k].second;  // rows from the journal come without their answers
-            reduced.series = 0;
-            Reduce(reduced);
-            Stamp(reduced);
-            run.push_back(std::move(reduced));
+            // Rows from the journal come without their answers: reduced again.
+            StoredRow stored = Store(rows[k].second);
+            stored.series = 0;
+            Stamp(stored);
+            run.push_back(stored);
         }
         const int last = first + static_cast<int>(run.size()) - 1;
         beginInsertRows({}, first, last);
-        rows_.insert(rows_.begin() + first, std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+        rows_.insert(rows_.begin() + first, run.begin(), run.end());
         std::vector<int> renumbered = Renumber(first);
         endInsertRows();
         renumbered.erase(std::remove_if(renumbered.begin(), renumbered.end(),
@@ -241,11 +262,11 @@ std::vector<int> ReadingLog::Chosen(std::vector<int> rows) const {
 }
 
 bool ReadingLog::AnyCompass(const std::vector<int>& rows) const {
-    return std::any_of(rows.begin(), rows.end(), [this](int i) { return !Row(i).compass.trimmed().isEmpty(); });
+    return std::any_of(rows.begin(), rows.end(), [this](int i) { return Stored(i).compassTyped; });
 }
 
 bool ReadingLog::AnyCompass() const {
-    return std::any_of(rows_.begin(), rows_.end(), [](const LogRow& r) { return !r.compass.trimmed().isEmpty(); });
+    return std::any_of(rows_.begin(), rows_.end(), [](const StoredRow& r) { return r.compassTyped; });
 }
 
 namespace {
@@ -269,9 +290,9 @@ series::SeriesReport Checked(series::SeriesCollector& collector, bool declinatio
 
 series::SeriesReport ReadingLog::ReportOfRows(int first, int last, bool declinations) const {
     series::SeriesCollector collector;
-    collector.Begin({}, std::to_string(Row(first).series), declinations);
+    collector.Begin({}, std::to_string(SeriesOf(first)), declinations);
     for (int i = first; i <= last; ++i) {
-        collector.Add(static_cast<std::int64_t>(i) + 1, Row(i).result, {}, {});
+        collector.Add(static_cast<std::int64_t>(i) + 1, ResultOf(Stored(i), pool_), {}, {});
     }
     series::SeriesReport report = Checked(collector, declinations, format_);
     report.tableRows = true;
@@ -289,12 +310,12 @@ std::vector<series::SeriesReport> ReadingLog::Reports(std::vector<int> rows) con
         }
     };
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        const LogRow& r = Row(rows[k]);
-        if (k == 0 || r.series != Row(rows[k - 1]).series) {
+        const StoredRow& r = Stored(rows[k]);
+        if (k == 0 || r.series != SeriesOf(rows[k - 1])) {
             finish();
             collector.Begin("log", std::to_string(r.series), declinations);
         }
-        collector.Add(static_cast<std::int64_t>(k) + 2, r.result, {}, {});
+        collector.Add(static_cast<std::int64_t>(k) + 2, ResultOf(r, pool_), {}, {});
     }
     finish();
     return reports;
@@ -335,11 +356,12 @@ QString ReadingLog::RowsText(std::vector<int> rows, char delimiter) const {
     }
     text += '\n';
     for (const int i : rows) {
+        const LogRow row = Row(i);
         for (std::size_t k = 0; k < columns.size(); ++k) {
             if (k > 0) {
                 text += delimiter;
             }
-            series::AppendCsvField(text, data(index(i, columns[k])).toString().toStdString(), delimiter);
+            series::AppendCsvField(text, Cell(row, columns[k]).toString().toStdString(), delimiter);
         }
         text += '\n';
     }

@@ -9,6 +9,7 @@
 #include "convert/FormatSettings.h"
 #include "check/SeriesCheck.h"
 #include "window/LogRow.h"
+#include "window/LogStore.h"
 
 #include <QAbstractTableModel>
 
@@ -48,13 +49,27 @@ public:
     void Append(const LogInputs& inputs) { Append(inputs, newSeriesNext_); }
     // Rows at the end (of an opened file): each reduced unless it was.
     void AppendRows(std::vector<LogRow> rows);
+    // Rows kept as the log keeps them (an opened file's, made off the
+    // interface thread with a pool of their own) at the end.
+    void AppendStored(std::vector<StoredRow> rows, const TextPool& pool);
     // The next row starts a new series (a new mark), or no longer does.
     void StartNewSeries() { newSeriesNext_ = true; }
     void SetNewSeriesNext(bool next) { newSeriesNext_ = next; }
     bool NewSeriesNext() const { return newSeriesNext_; }
 
     const QString& DecimalSeparator() const { return format_.decimalSeparator; }
-    const LogRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    // A row with every text the table shows, made from what the log keeps.
+    LogRow Row(int row) const;
+    // Only its inputs, comment, compass, marks and file's note: what the
+    // journal and putting it back need.
+    LogRow RowInputs(int row) const { return InputsOf(Stored(row), pool_); }
+    int SeriesOf(int row) const { return Stored(row).series; }
+    // Rows first to first + count - 1 as the log keeps them, their texts in Pool().
+    std::vector<StoredRow> StoredRange(int first, int count) const {
+        return {rows_.begin() + first, rows_.begin() + first + count};
+    }
+    const TextPool& Pool() const { return pool_; }
+    std::uint64_t StampOf(int row) const { return Stored(row).stamp; }
 
     // Rows out and back, for deletion and its undo: the rows taken, each
     // with its position, in order; put back where they were (and reduced
@@ -62,7 +77,7 @@ public:
     // Every row's series is numbered again before any signal says what
     // changed: one signal for each run of neighbouring rows, then the
     // series cells of the rows whose number changed.
-    std::vector<std::pair<int, LogRow>> TakeRows(std::vector<int> rows);
+    void TakeRows(std::vector<int> rows);
     void PutBack(const std::vector<std::pair<int, LogRow>>& rows);
     // Whether PutBack can put these rows back, each position within the
     // rows there by then.
@@ -91,18 +106,22 @@ public:
     QString SummaryText(std::vector<int> rows = {}, char delimiter = '\t') const;
 
 private:
-    void Reduce(LogRow& row) const;
+    const StoredRow& Stored(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    // row reduced from its inputs and compass, kept; its series and stamp as given.
+    StoredRow Store(const LogRow& row);
+    static QVariant Cell(const LogRow& row, int column);
     std::vector<int> Chosen(std::vector<int> rows) const;  // sorted, each once; every row when none
     bool AnyCompass(const std::vector<int>& rows) const;
     // The series of rows from this one on; the rows whose number changed.
     std::vector<int> Renumber(int from);
     // Their series cells changed, said after the rows' own signal.
     void SayRenumbered(const std::vector<int>& rows);
-    void Stamp(LogRow& row) { row.stamp = ++lastStamp_; }
+    void Stamp(StoredRow& row) { row.stamp = ++lastStamp_; }
 
     std::unique_ptr<LogRowReducer> reducer_;
     convert::FormatSettings format_;
-    std::vector<LogRow> rows_;
+    std::vector<StoredRow> rows_;
+    TextPool pool_;
     bool newSeriesNext_ = false;
     std::uint64_t lastStamp_ = 0;
 };

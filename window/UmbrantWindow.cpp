@@ -284,7 +284,7 @@ int UmbrantWindow::RowOnEntering() const {
     // The row the log stood on when it last had the focus, unless a row
     // has joined the log since: then the newest, which a person who just
     // typed a reading means.
-    const std::uint64_t newest = editor_.Log().Row(rows - 1).stamp;
+    const std::uint64_t newest = editor_.Log().StampOf(rows - 1);
     if (leftRow_.isValid() && newest == newestWhenLeft_) {
         return leftRow_.row();
     }
@@ -295,7 +295,7 @@ void UmbrantWindow::LogFocusLeft() {
     const QModelIndex current = table_->currentIndex();
     leftRow_ = current;
     const int rows = editor_.Log().rowCount();
-    newestWhenLeft_ = rows > 0 ? editor_.Log().Row(rows - 1).stamp : 0;
+    newestWhenLeft_ = rows > 0 ? editor_.Log().StampOf(rows - 1) : 0;
 }
 
 void UmbrantWindow::CopyRows() {
@@ -410,14 +410,14 @@ void UmbrantWindow::FileRead() {
         } else {
             const int first = editor_.Log().rowCount();
             const std::size_t count = file.rows.size();
-            editor_.AddFileRows(std::move(file.rows), file.journalLine);
+            editor_.AddFileRows(std::move(file));
             const ReadingLog& log = editor_.Log();
             Say(QStringLiteral("%1: %2 reading%3 joined the log as series %4 to %5.")
                     .arg(done->Path())
                     .arg(count)
                     .arg(count == 1 ? QString() : QStringLiteral("s"))
-                    .arg(log.Row(first).series)
-                    .arg(log.Row(log.rowCount() - 1).series));
+                    .arg(log.SeriesOf(first))
+                    .arg(log.SeriesOf(log.rowCount() - 1)));
         }
         done.reset();
         OpenNext();

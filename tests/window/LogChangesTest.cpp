@@ -35,7 +35,8 @@ std::vector<QStringList> Session(ReadingLog& log) {
     change(logchanges::NewSeries());
     change(logchanges::Added(Reading("46", "10.40.0"), true));
     change(logchanges::Added(Reading("47", "10.45.0", "22"), false));
-    const auto taken = log.TakeRows({1, 2});
+    const std::vector<std::pair<int, LogRow>> taken{{1, log.RowInputs(1)}, {2, log.RowInputs(2)}};
+    log.TakeRows({1, 2});
     records.push_back(logchanges::Taken({1, 2}));
     change(logchanges::PutBack(taken));  // Ctrl+Z
     change(logchanges::Taken({3}));        // Delete

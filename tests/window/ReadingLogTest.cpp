@@ -93,8 +93,8 @@ TEST(ReadingLog, ANewPlaceDayOrOffsetOrMarkStartsASeries) {
         EXPECT_EQ(log.Row(i).series, want[i]) << i;
     }
     // Taken out and put back, the series are as they were.
-    const auto taken = log.TakeRows({2, 0});
-    ASSERT_EQ(taken.size(), 2u);
+    const std::vector<std::pair<int, LogRow>> taken{{0, log.RowInputs(0)}, {2, log.RowInputs(2)}};
+    log.TakeRows({2, 0});
     EXPECT_EQ(log.rowCount(), 3);
     EXPECT_EQ(log.Row(0).series, 1);
     EXPECT_EQ(log.Row(1).series, 2);  // the mark stays with its row

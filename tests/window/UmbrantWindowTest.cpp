@@ -574,13 +574,13 @@ private slots:
                 file.write(QStringLiteral("237.8,37.45,7,2001-06-21,10.%1.0,45\n").arg(i % 60).toUtf8());
             }
         }
-        // 1,000 lines at 2,600 bytes: about 2.5 MiB, more than 1 MiB allowed.
-        qputenv("UMBRANT_LOG_MEMORY", "1M");
+        // 1,000 lines at 600 bytes: about 0.6 MiB, more than the 0.2 MiB allowed.
+        qputenv("UMBRANT_LOG_MEMORY", "200K");
         window->Open(path);
         QTRY_VERIFY(!window->IsOpening());
         QCOMPARE(log().rowCount(), 0);
-        QVERIFY2(Messages().contains(QStringLiteral("large.csv: not opened: its 1000 lines would take about 2 MiB in the "
-                                                    "window, more than the 1 MiB it allows itself")),
+        QVERIFY2(Messages().contains(QStringLiteral("large.csv: not opened: its 1000 lines would take about 0.6 MiB in the "
+                                                    "window, more than the 0.2 MiB it allows itself")),
                  qPrintable(Messages()));
         QVERIFY(Messages().contains(QStringLiteral("umbrant-series")));
         // Allowed more, the same file opens.
