@@ -163,6 +163,9 @@ struct Inherited {
 }  // namespace
 
 bool LooksLikeNotebook(std::string_view start) {
+    if (start.starts_with("\xEF\xBB\xBF")) {
+        start.remove_prefix(3);  // the byte-order mark Excel and Notepad write
+    }
     const std::string_view first = start.substr(0, start.find_first_of("\r\n"));
     const std::size_t tab = first.find('\t');
     return Trimmed(first.substr(0, tab)) == "tab" && (tab != std::string_view::npos || first.size() <= 4);

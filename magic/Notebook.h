@@ -17,7 +17,8 @@
 namespace magic {
 
 // Whether a file beginning with start is a notebook: its first line is the
-// word "tab", then a tab (or nothing more).
+// word "tab", then a tab (or nothing more), after a UTF-8 byte-order mark if
+// it has one.
 bool LooksLikeNotebook(std::string_view start);
 
 // Where the notebook's rows take the clock's offset from, when it has a

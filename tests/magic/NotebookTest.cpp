@@ -550,6 +550,30 @@ TEST_F(NotebookRun, RefusesWhatItCannotReadBeforeWritingAnything) {
     EXPECT_NE(plain.err.find("is a field notebook: give --magic DIR"), std::string::npos) << plain.err;
 }
 
+// A notebook saved by Excel or Notepad begins with a UTF-8 byte-order mark:
+// it is a notebook all the same, wherever a file's kind is decided, and
+// its tables are those of the same notebook without the mark.
+TEST_F(NotebookRun, ByteOrderMarkIsReadPast) {
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_TRUE(magic::LooksLikeNotebook(bom + "tab\tMcMurdo\r\n"));
+    EXPECT_FALSE(magic::LooksLikeNotebook(bom + "table\tMcMurdo\r\n"));
+    const auto plain = Run(notebook_examples::kMcMurdo, Offset("+13"));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string samples = Slurp(Path("magic/samples.txt"));
+    const std::string sites = Slurp(Path("magic/sites.txt"));
+    const auto marked = Run(bom + notebook_examples::kMcMurdo, Offset("+13"));
+    ASSERT_EQ(marked.status, 0) << marked.err;
+    EXPECT_EQ(marked.err, plain.err);
+    EXPECT_EQ(Slurp(Path("magic/samples.txt")), samples);
+    EXPECT_EQ(Slurp(Path("magic/sites.txt")), sites);
+    EXPECT_EQ(sites_.Value(0, "location"), "McMurdo");  // the mark is no part of line 1
+
+    // Read as a CSV file, the marked notebook still gets the hint to use --magic.
+    const auto csv = RunSeriesOn(bom + notebook_examples::kMcMurdo, Offset("+13"));
+    EXPECT_EQ(csv.status, 2);
+    EXPECT_NE(csv.err.find("is a field notebook: give --magic DIR"), std::string::npos) << csv.err;
+}
+
 // The sun and GPS azimuths go through the convention as the magnetic one
 // does, so all of a sample's rows point the same lab arrow.
 TEST_F(NotebookRun, ConventionsTurnEveryAzimuthAlike) {
