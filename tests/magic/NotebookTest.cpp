@@ -6,6 +6,7 @@
 #include "NotebookExamples.h"
 
 #include "check/CircularStats.h"
+#include "check/SiteDisagreement.h"
 #include "convert/AnswerText.h"
 #include "convert/ConvertErrors.h"
 #include "convert/Reading.h"
@@ -572,6 +573,40 @@ TEST_F(NotebookRun, ByteOrderMarkIsReadPast) {
     const auto csv = RunSeriesOn(bom + notebook_examples::kMcMurdo, Offset("+13"));
     EXPECT_EQ(csv.status, 2);
     EXPECT_NE(csv.err.find("is a field notebook: give --magic DIR"), std::string::npos) << csv.err;
+}
+
+// Near a magnetic pole the horizontal field is weak and a compass wanders:
+// the McMurdo example's disagreement with the model is said as such, with
+// the field, and no clock, longitude or dial is named, whether its clock is
+// the documented +13 or an hour off.
+TEST_F(NotebookRun, NoCauseWhereTheHorizontalFieldIsWeak) {
+    for (const char* offset : {"+13", "+12"}) {
+        SCOPED_TRACE(offset);
+        const auto result = Run(notebook_examples::kMcMurdo, Offset(offset));
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err.find("likely"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("would each bring it"), std::string::npos) << result.err;
+        if (std::string_view(offset) == "+13") {
+            EXPECT_NE(result.err.find("the horizontal field is weak here ("), std::string::npos) << result.err;
+        }
+    }
+    // The model's horizontal field: about 10,000 nT at McMurdo (inclination
+    // -81), 21,000 on the Snake River Plain, under 2,000 at Resolute Bay;
+    // 10,600 at Cape Town, where the South Atlantic anomaly weakens the
+    // whole field.
+    struct FieldPlace {
+        double latitude, longitude;
+        bool weak;
+    };
+    const double january2004 = 2453020.5;
+    for (const FieldPlace& p : {FieldPlace{-78.25, 163.73, true}, FieldPlace{42.60, 245.60, false},
+                                FieldPlace{47.02, 268.34, false}, FieldPlace{74.70, 265.10, true},
+                                FieldPlace{-33.9, 18.4, true}, FieldPlace{-23.5, 313.4, false}}) {
+        const auto field = series::ModelHorizontalField(p.latitude, p.longitude, january2004);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->intensityNt < series::kWeakHorizontalFieldNt, p.weak) << p.latitude << " " << field->intensityNt;
+        EXPECT_EQ(field->inclination < 0, p.latitude < -20.0) << p.latitude;  // up in the south
+    }
 }
 
 // The sun and GPS azimuths go through the convention as the magnetic one
