@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -573,6 +574,98 @@ TEST_F(NotebookRun, ByteOrderMarkIsReadPast) {
     const auto csv = RunSeriesOn(bom + notebook_examples::kMcMurdo, Offset("+13"));
     EXPECT_EQ(csv.status, 2);
     EXPECT_NE(csv.err.find("is a field notebook: give --magic DIR"), std::string::npos) << csv.err;
+}
+
+// A site's samples as a lab keeps them, each notebook a day's work: the
+// sample's line with a compass that reads 10 degrees less than the Sun.
+std::string CompassTenDegreesLow(const std::string& sample, int minute, double shadow, double misread = 0.0) {
+    convert::ReadingValues v = testing_support::Place(237.8, 37.45, 2001, 6, 21, 7);
+    v.clock = {9, minute, 0};
+    v.shadowAngle = series::NormalizeDegrees(shadow + 270.0);
+    const double sun = series::NormalizeDegrees(convert::SolveReading(v).yAngle);
+    const double magnetic = std::round(series::NormalizeDegrees(sun - 10.0 + misread) * 10.0) / 10.0;
+    char line[200];
+    std::snprintf(line, sizeof line, "%s\t6/21/01\t37.45\t-122.2\t%.1f\t40\t%.1f\t09:%02d\n", sample.c_str(), magnetic,
+                  shadow, minute);
+    return line;
+}
+
+constexpr const char* kCompassColumns = "sample_name\tdate\tlat\tlong\tmag_azimuth\tfield_dip\tshadow_angle\thhmm\n";
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Site bh1 with two samples in one notebook and two in another is one site:
+// checked with its four samples, declined by them, one summary record that
+// names both notebooks, one row in sites.txt.
+TEST_F(NotebookRun, ASiteIsOneSiteAcrossNotebooks) {
+    const std::string header = std::string("tab\tRidge\n") + kCompassColumns;
+    WriteFile(Path("day1.txt"), header + CompassTenDegreesLow("bh1a", 0, 3) + CompassTenDegreesLow("bh1b", 10, 23));
+    WriteFile(Path("day2.txt"), header + CompassTenDegreesLow("bh1c", 20, 43) + CompassTenDegreesLow("bh1d", 30, 63));
+    series::RunOptions options = Offset("-7");
+    options.inputs = {Path("day1.txt"), Path("day2.txt")};
+    options.declination = "site";
+    options.summary = Path("sites.csv");
+    const auto result = Run("", options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* sample : {"bh1a", "bh1d"}) {
+        SCOPED_TRACE(sample);
+        EXPECT_NE(RowValue(sample, "SO-CMD-NORTH", "description").find("site's sun and magnetic compasses (4 samples"),
+                  std::string::npos)
+            << RowValue(sample, "SO-CMD-NORTH", "description");
+        EXPECT_NEAR(Number(RowValue(sample, "SO-CMD-NORTH", "azimuth_dec_correction")), 10.0, 0.06);
+    }
+    ASSERT_EQ(sites_.records.size(), 1u);
+    EXPECT_EQ(sites_.Value(0, "site"), "bh1");
+    const auto summary = testing_support::Records(Slurp(Path("sites.csv")));
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[0].back(), "files");
+    EXPECT_EQ(summary[1][0], "bh1");
+    EXPECT_EQ(summary[1][4], "4");
+    EXPECT_EQ(summary[1].back(), Path("day1.txt") + "; " + Path("day2.txt"));
+}
+
+// A sample named twice with other readings, and a site name under two
+// locations, are errors naming both lines: the later row is left out, the
+// rest written, the exit status 1. A copy of a row is written once.
+TEST_F(NotebookRun, ContradictionsAreSaidWithBothLines) {
+    const std::string header = std::string("tab\tRidge\n") + kCompassColumns;
+    WriteFile(Path("a.txt"), header + CompassTenDegreesLow("bh1a", 0, 3) + CompassTenDegreesLow("bh1b", 10, 23));
+    // bh1a again with its compass read 5 degrees otherwise; bh1b copied as it was.
+    const std::string other = CompassTenDegreesLow("bh1a", 0, 3, 5.0);
+    WriteFile(Path("b.txt"), header + CompassTenDegreesLow("bh1b", 10, 23) + other);
+    WriteFile(Path("c.txt"), std::string("tab\tValley\n") + kCompassColumns + CompassTenDegreesLow("bh1e", 40, 83) +
+                                 CompassTenDegreesLow("cr1a", 50, 103));
+    series::RunOptions options = Offset("-7");
+    options.inputs = {Path("a.txt"), Path("b.txt"), Path("c.txt")};
+    const auto result = Run("", options);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find(Path("b.txt") + ":4: sample \"bh1a\" is also at " + Path("a.txt") +
+                              ":3 with other readings"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(Path("b.txt") + ":3: sample \"bh1b\" is a copy of " + Path("a.txt") + ":4: written once"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(Path("c.txt") + ":3: site \"bh1\" is under location \"Ridge\" at " + Path("a.txt") +
+                              ":3 and under \"Valley\" here"),
+              std::string::npos)
+        << result.err;
+    // The first of each written, once; the rest as ever.
+    std::map<std::string, int> magneticRows;
+    for (std::size_t i = 0; i < samples_.records.size(); ++i) {
+        if (samples_.Value(i, "method_codes") == "SO-MAG") {
+            ++magneticRows[samples_.Value(i, "sample")];
+        }
+    }
+    EXPECT_EQ(magneticRows, (std::map<std::string, int>{{"bh1a", 1}, {"bh1b", 1}, {"cr1a", 1}}));
+    const std::string first = CompassTenDegreesLow("bh1a", 0, 3);
+    const std::size_t azimuth = first.find("\t-122.2\t") + 8;
+    EXPECT_EQ(RowValue("bh1a", "SO-MAG", "azimuth"), first.substr(azimuth, first.find('\t', azimuth) - azimuth));
+    ASSERT_EQ(sites_.records.size(), 2u);
+    EXPECT_EQ(sites_.Value(0, "location"), "Ridge");
+    EXPECT_EQ(sites_.Value(1, "site"), "cr1");
 }
 
 // Near a magnetic pole the horizontal field is weak and a compass wanders:
