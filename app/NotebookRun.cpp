@@ -10,6 +10,7 @@
 #include "magic/NotebookReduction.h"
 #include "magic/SamLocality.h"
 #include "magic/SiteSheet.h"
+#include "magic/TableMerge.h"
 #include "plot/SeriesPlot.h"
 #include "series/CsvWriter.h"
 #include "series/ExtendedForms.h"
@@ -404,6 +405,52 @@ void WriteSitePicture(OutputFile& file, PlotFormat format, const std::vector<Ser
     }
 }
 
+// The table there now, when the run replaces one; throws FileError when
+// it cannot be read (it is then left as it was).
+std::optional<std::string> EarlierTable(const OutputTarget& target) {
+    if (target.kind != OutputTarget::Kind::Replace || !target.replaces) {
+        return std::nullopt;
+    }
+    std::FILE* file = std::fopen(target.writePath.c_str(), "rb");
+    if (file == nullptr) {
+        throw FileError("--magic " + Shown(target.path) + ": the table there cannot be read: " + std::strerror(errno));
+    }
+    try {
+        std::string text = ReadAll(file, "--magic " + Shown(target.path), kMaxNotebookBytes);
+        std::fclose(file);
+        return text;
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+}
+
+// The texts of samples.txt, sites.txt and locations.txt (planned first, in
+// that order); what a user kept in the tables there merged in and said.
+std::vector<std::string> TableTexts(const magic::MagicTables& tables, const std::vector<PlannedOutput>& planned,
+                                    const RunStreams& streams) {
+    std::vector<std::string> texts;
+    std::size_t next = 0;
+    for (const auto& [name, columns, records] :
+         {std::tuple{"samples", std::span<const std::string_view>(magic::kSampleColumns), &tables.samples},
+          std::tuple{"sites", std::span<const std::string_view>(magic::kSiteColumns), &tables.sites},
+          std::tuple{"locations", std::span<const std::string_view>(magic::kLocationColumns), &tables.locations}}) {
+        const PlannedOutput& p = planned[next++];
+        const std::optional<std::string> earlier = EarlierTable(p.target);
+        if (!earlier) {
+            texts.push_back(magic::TableText(name, columns, *records));
+            continue;
+        }
+        const magic::MergedTable merged = magic::MergeTable(name, columns, *records, *earlier);
+        for (const std::string& message : merged.messages) {
+            std::fprintf(streams.err, "%s: --magic %s: %s\n", kProgram, Shown(p.target.path).c_str(), message.c_str());
+        }
+        const std::vector<std::string_view> mergedColumns(merged.columns.begin(), merged.columns.end());
+        texts.push_back(magic::TableText(name, mergedColumns, merged.records));
+    }
+    return texts;
+}
+
 }  // namespace
 
 int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
@@ -464,17 +511,15 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         }
         ReserveCleanupSlots(planned.size() + samFiles.size());
 
+        // The tables' texts, each over the table a user kept there.
+        std::vector<std::string> tableTexts;
+        if (options.magic) {
+            tableTexts = TableTexts(oriented.builder.Tables(), planned, streams);
+        }
         RunOutputs outputs(streams);
         std::size_t next = 0;
-        if (options.magic) {
-            const magic::MagicTables tables = oriented.builder.Tables();
-            for (const auto& [name, columns, records] :
-                 {std::tuple{"samples", std::span<const std::string_view>(magic::kSampleColumns), &tables.samples},
-                  std::tuple{"sites", std::span<const std::string_view>(magic::kSiteColumns), &tables.sites},
-                  std::tuple{"locations", std::span<const std::string_view>(magic::kLocationColumns),
-                             &tables.locations}}) {
-                Write(outputs.Open(planned[next++]), magic::TableText(name, columns, *records), "--magic");
-            }
+        for (const std::string& text : tableTexts) {
+            Write(outputs.Open(planned[next++]), text, "--magic");
         }
         if (options.summary) {
             WriteSiteSummary(outputs.Open(planned[next++]), sites);

@@ -227,6 +227,7 @@ TEST_F(NotebookRun, ExampleSunAzimuthsAreTheWindowsAnswers) {
         SCOPED_TRACE(e.notebook->substr(0, 20));
         series::RunOptions options = Offset(e.utcOffset);
         options.location = "Example";
+        std::filesystem::remove_all(Path("magic"));  // each example its own tables, none kept from the one before
         const auto result = Run(*e.notebook, options);
         ASSERT_EQ(result.status, 0) << result.err;
         const magic::Notebook notebook = magic::ReadNotebook(*e.notebook, "x");
@@ -700,6 +701,91 @@ TEST_F(NotebookRun, NoCauseWhereTheHorizontalFieldIsWeak) {
         EXPECT_EQ(field->intensityNt < series::kWeakHorizontalFieldNt, p.weak) << p.latitude << " " << field->intensityNt;
         EXPECT_EQ(field->inclination < 0, p.latitude < -20.0) << p.latitude;  // up in the south
     }
+}
+
+// A table edited after the first run, as a lab does: ages typed into
+// sites.txt, a column and a site of its own, an azimuth corrected by hand
+// in samples.txt, all saved again by a spreadsheet (a byte-order mark,
+// CRLF). The next run keeps what it does not fill, writes what it does as
+// it says and names every difference.
+TEST_F(NotebookRun, WhatTheUserAddedSurvives) {
+    const std::string notebook = std::string("tab\tRidge\n") + kCompassColumns + CompassTenDegreesLow("bh1a", 0, 3) +
+                                 CompassTenDegreesLow("bh1b", 10, 23) + CompassTenDegreesLow("cr1a", 20, 43);
+    ASSERT_EQ(Run(notebook, Offset("-7")).status, 0) << output_.err;
+    const std::string magneticBh1a = RowValue("bh1a", "SO-MAG", "azimuth");
+
+    const auto saveAsASpreadsheetWould = [this](const std::string& table, magic::ParsedTable parsed) {
+        std::vector<std::string_view> columns(parsed.columns.begin(), parsed.columns.end());
+        std::string text = magic::TableText(table, columns, parsed.records);
+        std::string crlf = "\xEF\xBB\xBF";
+        for (const char c : text) {
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        }
+        WriteFile(Path("magic/" + table + ".txt"), crlf);
+    };
+    magic::ParsedTable sites = sites_;
+    sites.columns.push_back("result_quality");
+    for (auto& record : sites.records) {
+        record.resize(sites.columns.size());
+        record.back() = "g";
+    }
+    const auto column = [](const magic::ParsedTable& t, std::string_view name) {
+        return static_cast<std::size_t>(std::find(t.columns.begin(), t.columns.end(), name) - t.columns.begin());
+    };
+    sites.records[0][column(sites, "age")] = "92";
+    sites.records[0][column(sites, "age_unit")] = "Ma";
+    std::vector<std::string> extra(sites.columns.size());
+    extra[column(sites, "site")] = "hand1";
+    extra[column(sites, "location")] = "Ridge";
+    extra[column(sites, "description")] = "typed in by hand";
+    sites.records.push_back(extra);
+    saveAsASpreadsheetWould("sites", sites);
+    magic::ParsedTable samples = samples_;
+    for (std::size_t i = 0; i < samples.records.size(); ++i) {
+        if (samples.Value(i, "sample") == "bh1a" && samples.Value(i, "method_codes") == "SO-MAG") {
+            samples.records[i][column(samples, "azimuth")] = "1.5";
+        }
+    }
+    saveAsASpreadsheetWould("samples", samples);
+
+    const auto again = Run(notebook, Offset("-7"));
+    ASSERT_EQ(again.status, 0) << again.err;
+    ASSERT_EQ(sites_.records.size(), 3u);
+    EXPECT_EQ(sites_.Value(0, "site"), "bh1");
+    EXPECT_EQ(sites_.Value(0, "age"), "92");
+    EXPECT_EQ(sites_.Value(0, "age_unit"), "Ma");
+    EXPECT_EQ(sites_.Value(1, "result_quality"), "g");
+    EXPECT_EQ(sites_.columns.back(), "result_quality");
+    EXPECT_EQ(sites_.Value(2, "site"), "hand1");
+    EXPECT_EQ(sites_.Value(2, "description"), "typed in by hand");
+    EXPECT_NE(again.err.find("1 row of the table there that the run does not write kept: site \"hand1\""),
+              std::string::npos)
+        << again.err;
+    EXPECT_EQ(RowValue("bh1a", "SO-MAG", "azimuth"), magneticBh1a);
+    EXPECT_NE(again.err.find("samples.txt: sample \"bh1a\" (method_codes \"SO-MAG\"): azimuth \"" + magneticBh1a +
+                             "\" where the table had \"1.5\": written as the run says"),
+              std::string::npos)
+        << again.err;
+    EXPECT_EQ(Slurp(Path("magic/sites.txt")).find('\r'), std::string::npos);  // written as the run writes
+
+    // A run that gives a sample fewer rows leaves the others out, and says so.
+    series::RunOptions none = Offset("-7");
+    none.declination = "none";
+    const auto corrected = Run(notebook, none);
+    ASSERT_EQ(corrected.status, 0) << corrected.err;
+    EXPECT_EQ(RowValue("bh1a", "SO-CMD-NORTH", "azimuth"), "(no SO-CMD-NORTH row)");
+    EXPECT_NE(corrected.err.find("3 rows of the table there left out: the run writes their sample without them: "
+                                 "sample \"bh1a\" (method_codes \"SO-CMD-NORTH\")"),
+              std::string::npos)
+        << corrected.err;
+    EXPECT_EQ(sites_.Value(0, "age"), "92");
+
+    // A file there that is no sites table is replaced whole, and said.
+    WriteFile(Path("magic/sites.txt"), "site,age\nbh1,92\n");
+    const auto replaced = Run(notebook, Offset("-7"));
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_NE(replaced.err.find("sites.txt: the file there is no MagIC sites table"), std::string::npos) << replaced.err;
+    EXPECT_EQ(sites_.records.size(), 2u);
 }
 
 // The sun and GPS azimuths go through the convention as the magnetic one
