@@ -39,6 +39,11 @@ struct NotebookRow {
     std::string flag;                      // sample_orientation_flag: g, b or empty
     std::vector<std::string> methodCodes;  // method_codes split at ":"
     std::string classes, types, lithologies;  // colon lists as typed
+    // The older site_class, site_lithology and site_type: the site's
+    // geology, which its samples without their own take.
+    std::string siteClasses, siteTypes, siteLithologies;
+    // The bedding is not the row's own but the row before's (its cells blank).
+    bool beddingInherited = false;
     std::string description, siteDescription, participants;
     // The offset column's value: hours to GMT (clock + hours = UTC), or a
     // zone name.
@@ -55,9 +60,17 @@ struct NotebookRow {
     std::vector<std::string> runs;
 };
 
+// What a notebook has that is not read, said with its line: "line 1 has
+// more after the location: ...", "columns not read: image_name, IGSN".
+struct NotebookNote {
+    std::int64_t line = 0;
+    std::string text;
+};
+
 struct Notebook {
     std::string location;  // empty when line 1 names none (or "demag_orient")
     std::vector<NotebookRow> rows;
+    std::vector<NotebookNote> notes;
     bool hasBedding = false;  // a bedding_dip or bedding_dip_direction column
     OffsetColumn offsetColumn = OffsetColumn::None;
     bool HasSunReadings() const;

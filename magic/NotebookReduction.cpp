@@ -90,6 +90,8 @@ struct Oriented {
     const NotebookRow* row = nullptr;
     std::string location;  // the option's or the notebook's
     bool leftOut = false;  // a contradiction of an earlier row: no records
+    // Bedding carried down from a row of another site: not this site's.
+    bool beddingOfAnotherSite = false;
     std::optional<std::string> site;
     std::optional<double> hoursToGmt;
     std::optional<double> julianDate;  // of the reading, or of noon UTC on its date
@@ -131,8 +133,18 @@ public:
         std::vector<Oriented> samples;
         for (const NotebookSource& source : sources_) {
             Use(source);
+            for (const NotebookNote& note : source.notebook->notes) {
+                result_.messages.push_back({source.file, note.line, note.text, false});
+            }
+            // Bedding carries down only within a site: from a row before of the
+            // same site that has it.
+            const std::size_t first = samples.size();
             for (const NotebookRow& row : source.notebook->rows) {
                 samples.push_back(OrientOne(row));
+                Oriented& o = samples.back();
+                const Oriented* before = samples.size() - 1 > first ? &samples[samples.size() - 2] : nullptr;
+                o.beddingOfAnotherSite = row.beddingInherited &&
+                                         (before == nullptr || before->site != o.site || before->beddingOfAnotherSite);
             }
         }
         LeaveOutContradictions(samples);
@@ -504,6 +516,8 @@ NotebookResult TableBuilder::AddAll(const std::vector<NotebookSource>& sources) 
         const std::string& file = o.source->file;
         const std::string& location = o.location;
         const int convention = settings.convention;
+        const std::optional<double> bedDip = o.beddingOfAnotherSite ? std::nullopt : row.bedDip;
+        const std::optional<double> bedDipDirection = o.beddingOfAnotherSite ? std::nullopt : row.bedDipDirection;
         // The notebook's own method codes, as MagIC spells them.
         std::vector<std::string> own;
         for (const std::string& code : row.methodCodes) {
@@ -518,10 +532,16 @@ NotebookResult TableBuilder::AddAll(const std::vector<NotebookSource>& sources) 
         common[kSite] = *o.site;
         common[kTimestamp] = TimestampText(row.date, row.clock, o.hoursToGmt);
         common[kSampleCitations] = kCitation;
-        common[kSampleClasses] = ControlledList(row.classes, Vocabulary::Class, "sample_class", row, orienter);
-        common[kSampleTypes] = ControlledList(row.types, Vocabulary::Type, "sample_type", row, orienter);
-        common[kSampleLithologies] =
-            ControlledList(row.lithologies, Vocabulary::Lithology, "sample_lithology", row, orienter);
+        // A sample without its own geology takes its site's (the older site_ columns).
+        const auto geology = [&](const std::string& own, const std::string& site, Vocabulary vocabulary,
+                                 std::string_view column) {
+            return own.empty() && !site.empty()
+                       ? ControlledList(site, vocabulary, "site_" + std::string(column), row, orienter)
+                       : ControlledList(own, vocabulary, "sample_" + std::string(column), row, orienter);
+        };
+        common[kSampleClasses] = geology(row.classes, row.siteClasses, Vocabulary::Class, "class");
+        common[kSampleTypes] = geology(row.types, row.siteTypes, Vocabulary::Type, "type");
+        common[kSampleLithologies] = geology(row.lithologies, row.siteLithologies, Vocabulary::Lithology, "lithology");
         if (row.flag == "g" || row.flag == "b") {
             common[kOrientationQuality] = row.flag;
         } else if (!row.flag.empty()) {
@@ -531,15 +551,15 @@ NotebookResult TableBuilder::AddAll(const std::vector<NotebookSource>& sources) 
         if (row.fieldDip) {
             common[kDip] = AzimuthText(LabDip(convention, *row.fieldDip));
         }
-        if (row.bedDip) {
-            common[kSampleBedDip] = Shortest(*row.bedDip);
+        if (bedDip) {
+            common[kSampleBedDip] = Shortest(*bedDip);
         }
         // The bedding's dip direction is read on the magnetic compass too.
-        if (row.bedDipDirection) {
+        if (bedDipDirection) {
             const bool asRead = settings.declination == DeclinationChoice::None || row.bedDirectionTrue;
             const double correction = asRead ? 0.0 : o.declination.value_or(0.0);
             if (asRead || o.declination) {
-                common[kSampleBedDipDirection] = AzimuthText(series::NormalizeDegrees(*row.bedDipDirection + correction));
+                common[kSampleBedDipDirection] = AzimuthText(series::NormalizeDegrees(*bedDipDirection + correction));
             }
         }
         if (row.latitude) {
@@ -565,10 +585,10 @@ NotebookResult TableBuilder::AddAll(const std::vector<NotebookSource>& sources) 
         if (row.fieldDip) {
             oriented.dip = LabDip(convention, *row.fieldDip);
         }
-        oriented.bedDip = row.bedDip;
+        oriented.bedDip = bedDip;
         if (!common[kSampleBedDipDirection].empty()) {
             oriented.bedDipDirection = std::stod(common[kSampleBedDipDirection]);
-        } else if (row.bedDipDirection) {
+        } else if (bedDipDirection) {
             oriented.beddingUncorrected = true;
         }
         oriented.height = row.height;
@@ -666,8 +686,8 @@ NotebookResult TableBuilder::AddAll(const std::vector<NotebookSource>& sources) 
         if (!site.height && row.height) {
             site.height = row.height;
         }
-        if (!site.bedDip && row.bedDip) {
-            site.bedDip = row.bedDip;
+        if (!site.bedDip && bedDip) {
+            site.bedDip = bedDip;
             if (!common[kSampleBedDipDirection].empty()) {
                 site.bedDipDirection = std::stod(common[kSampleBedDipDirection]);
             }

@@ -788,6 +788,69 @@ TEST_F(NotebookRun, WhatTheUserAddedSurvives) {
     EXPECT_EQ(sites_.records.size(), 2u);
 }
 
+// The toolkit's McMurdo example keeps its site's geology in the older
+// site_class, site_lithology and site_type: the site and its samples
+// without their own get it. A column that is read by no name is named.
+TEST_F(NotebookRun, OlderColumnNamesOfTheToolkitsExamples) {
+    const auto result = Run(notebook_examples::kMcMurdo, Offset("+13"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("not read"), std::string::npos) << result.err;
+    EXPECT_EQ(RowValue("mc123a", "SO-SUN", "geologic_classes"), "Igneous:Extrusive");
+    EXPECT_EQ(RowValue("mc123a", "SO-SUN", "lithologies"), "Basalt");
+    EXPECT_EQ(RowValue("mc123a", "SO-SUN", "geologic_types"), "Lava Flow");
+    ASSERT_EQ(sites_.records.size(), 2u);
+    EXPECT_EQ(sites_.Value(0, "site"), "mc123");
+    EXPECT_EQ(sites_.Value(0, "geologic_classes"), "Igneous:Extrusive");
+    EXPECT_EQ(sites_.Value(0, "lithologies"), "Basalt");
+    EXPECT_EQ(sites_.Value(0, "geologic_types"), "Lava Flow");
+    EXPECT_EQ(sites_.Value(1, "lithologies"), "");  // mc137's notebook rows give none
+    EXPECT_EQ(locations_.Value(0, "lithologies"), "Basalt");
+
+    // The Snake River example's GPS_baseline goes into no table: said once, with its line.
+    series::RunOptions options = Offset("-6");
+    options.location = "Snake River";
+    const auto snake = Run(notebook_examples::kSnakeRiver, options);
+    ASSERT_EQ(snake.status, 0) << snake.err;
+    EXPECT_NE(snake.err.find("<stdin>:2: columns not read (their cells go into no table): \"GPS_baseline\""),
+              std::string::npos)
+        << snake.err;
+}
+
+// Rows as people leave them: bedding typed once for a site does not carry
+// into the next site; a blank row after a bad place or date names the bad
+// cell's line; what line 1 has after the location is named.
+TEST(NotebookReading, WhatCarriesDownAndWhatIsSaid) {
+    const std::string notebook =
+        "tab\tRidge\tdrilled 2021\t\n"
+        "sample_name\tdate\tlat\tlong\tbedding_dip\tbedding_dip_direction\tmag_azimuth\n"
+        "a1\t6/21/21\t37.4\t237.8\t12\t80\t10\n"
+        "a2\t\t\t\t\t\t20\n"
+        "b1\t\t\t\t\t\t30\n"
+        "b2\t\t3x.4\t\t\t\t40\n"
+        "b3\t\t\t\t\t\t50\n";
+    const magic::Notebook n = magic::ReadNotebook(notebook, "r.txt");
+    ASSERT_EQ(n.notes.size(), 1u);
+    EXPECT_EQ(n.notes[0].line, 1);
+    EXPECT_EQ(n.notes[0].text, "line 1 has more after the location: \"drilled 2021\" not read");
+    ASSERT_EQ(n.rows.size(), 5u);
+    EXPECT_EQ(n.rows[4].problems,
+              std::vector<std::string>{"no lat on this row, and the one to take from line 6 is bad"});
+
+    magic::TableBuilder builder;
+    const magic::NotebookResult result = builder.Add(n, "r.txt", magic::OrientationSettings{});
+    const magic::MagicTables tables = builder.Tables();
+    std::map<std::string, std::string> bedDip;
+    for (const magic::TableRecord& r : tables.samples) {
+        bedDip[r[magic::kSample]] = r[magic::kSampleBedDip];
+    }
+    EXPECT_EQ(bedDip, (std::map<std::string, std::string>{{"a1", "12"}, {"a2", "12"}, {"b1", ""}, {"b2", ""}, {"b3", ""}}));
+    ASSERT_EQ(tables.sites.size(), 2u);
+    EXPECT_EQ(tables.sites[1][magic::kSiteName], "b");
+    EXPECT_EQ(tables.sites[1][magic::kSiteBedDip], "");
+    ASSERT_FALSE(result.messages.empty());
+    EXPECT_EQ(result.messages[0].line, 1);
+}
+
 // The sun and GPS azimuths go through the convention as the magnetic one
 // does, so all of a sample's rows point the same lab arrow.
 TEST_F(NotebookRun, ConventionsTurnEveryAzimuthAlike) {
