@@ -165,6 +165,9 @@ struct Inherited {
     std::optional<series::CalendarDate> date;
     std::optional<double> latitude, longitude, bedDip, bedDipDirection, height;
     std::int64_t badDate = 0, badLatitude = 0, badLongitude = 0;
+    // A day's clock and party, typed on its first row.
+    std::optional<double> hoursToGmt;
+    std::string timeZone, participants;
 };
 
 }  // namespace
@@ -414,6 +417,20 @@ Notebook ReadNotebook(std::string_view text, const std::string& name) {
             }
         }
         row.timeZone = std::string(cell(Field::TimeZone));
+        // A blank offset, zone or participants cell takes the row before's.
+        if (cell(Field::HoursToGmt).empty() && cell(Field::UtcOffset).empty()) {
+            row.hoursToGmt = before.hoursToGmt;
+        } else {
+            before.hoursToGmt = row.hoursToGmt;  // none after a bad cell
+        }
+        for (const auto& [field, value, last] : {std::tuple{Field::TimeZone, &row.timeZone, &before.timeZone},
+                                                 std::tuple{Field::Participants, &row.participants, &before.participants}}) {
+            if (cell(field).empty()) {
+                *value = *last;
+            } else {
+                *last = *value;
+            }
+        }
         // The first row without a place or a date, and every row after it
         // until one gives them, cannot be placed.
         for (const auto& [column, missing, badLine] :

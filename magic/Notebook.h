@@ -2,8 +2,9 @@
 // A paleomagnetic field notebook as the community's toolkit keeps it (its
 // "orient.txt"): line 1 the word tab, a tab and the location; line 2 the
 // column names; then one sample a line, tab-delimited. Cells are trimmed;
-// a blank lat, long, date, bedding or stratigraphic height takes the value
-// of the row before.
+// a blank lat, long, date, bedding, stratigraphic height, clock offset,
+// time zone or participants takes the value of the row before (bedding
+// only within a site: see beddingInherited).
 
 #include "convert/TextConversions.h"
 #include "series/DateForms.h"

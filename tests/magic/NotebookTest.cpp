@@ -849,6 +849,22 @@ TEST(NotebookReading, WhatCarriesDownAndWhatIsSaid) {
     EXPECT_EQ(tables.sites[1][magic::kSiteBedDip], "");
     ASSERT_FALSE(result.messages.empty());
     EXPECT_EQ(result.messages[0].line, 1);
+
+    // A day's clock offset and party are typed on its first row and carry
+    // down; a bad offset passes nothing on.
+    const magic::Notebook day = magic::ReadNotebook(
+        "tab\tRidge\nsample_name\tdate\tlat\tlong\tutc_offset\tparticipants\n"
+        "a1\t6/21/21\t37.4\t237.8\t-07:00\tRD:JK\n"
+        "a2\t\t\t\t\t\n"
+        "a3\t\t\t\t-7x\tLT\n"
+        "a4\t\t\t\t\t\n",
+        "d.txt");
+    ASSERT_EQ(day.rows.size(), 4u);
+    EXPECT_EQ(day.rows[1].hoursToGmt, std::optional<double>(7.0));
+    EXPECT_EQ(day.rows[1].participants, "RD:JK");
+    EXPECT_FALSE(day.rows[2].hoursToGmt);
+    EXPECT_FALSE(day.rows[3].hoursToGmt);
+    EXPECT_EQ(day.rows[3].participants, "LT");
 }
 
 // The sun and GPS azimuths go through the convention as the magnetic one
