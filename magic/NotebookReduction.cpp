@@ -269,10 +269,6 @@ private:
         }
     }
 
-    // Each site's declinations (sun less magnetic azimuth of its samples
-    // with both, not flagged b) checked as a compass column's site; the
-    // rejected named, and with --declination site the site's mean used
-    // where it holds.
     // A sample named again, or a site name under a second location: said
     // with the first row's place, and the later row left out. A copy of a
     // sample's row (the same readings) is written once.
@@ -311,6 +307,10 @@ private:
         }
     }
 
+    // Each site's declinations (sun less magnetic azimuth of its samples
+    // with both, not flagged b) checked as a compass column's site; the
+    // rejected named, and with --declination site the site's mean used
+    // where it holds.
     void CheckSites(std::vector<Oriented>& samples) {
         std::vector<std::pair<std::string, std::string>> order;  // (location, site)
         std::map<std::pair<std::string, std::string>, std::vector<Oriented*>> bySite;
