@@ -178,6 +178,21 @@ TEST_F(NotebookRun, NoCauseWhereTheHorizontalFieldIsWeak) {
     }
 }
 
+// Away from the poles a slipped clock is still named: the toolkit's Snake
+// River notebook (its clock 6 hours behind GMT) run with an hour too few,
+// as the man page shows it.
+TEST_F(NotebookRun, AClockAnHourOffIsNamedWhereTheFieldIsStrong) {
+    series::RunOptions options;
+    options.quantities.hoursToGmt = "5";
+    options.location = "Snake River";
+    const auto result = Run(notebook_examples::kSnakeRiver, options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("<stdin>:3: site \"sr01\": the sun and magnetic compasses disagree with the model by "
+                              "11.1 degrees; likely hours_to_gmt 6 instead of 5\n"),
+              std::string::npos)
+        << result.err;
+}
+
 // A table edited after the first run, as a lab does: ages typed into
 // sites.txt, a column and a site of its own, an azimuth corrected by hand
 // in samples.txt, all saved again by a spreadsheet (a byte-order mark,
