@@ -10,6 +10,7 @@
 #include "magic/NotebookReduction.h"
 #include "magic/SamLocality.h"
 #include "magic/SiteSheet.h"
+#include "magic/TableMerge.h"
 #include "plot/SeriesPlot.h"
 #include "series/CsvWriter.h"
 #include "series/ExtendedForms.h"
@@ -21,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -255,6 +257,7 @@ struct Oriented {
 
 void OrientAll(const std::vector<NotebookInput>& inputs, const magic::OrientationSettings& settings,
                const RunOptions& options, const RunStreams& streams, Oriented& out) {
+    std::vector<magic::NotebookSource> sources;
     for (const NotebookInput& input : inputs) {
         // A sheet's core strikes are the lab arrow's azimuths + 90 whatever
         // the notebooks' convention: convention 1 reads them so.
@@ -263,39 +266,45 @@ void OrientAll(const std::vector<NotebookInput>& inputs, const magic::Orientatio
             own.convention = 1;
             own.offsetSource = OffsetSource::GmtOffset;  // slips named as the sheet names its column
         }
-        magic::NotebookResult result = out.builder.Add(input.notebook, input.name, own);
-        for (const magic::NotebookMessage& m : result.messages) {
-            std::fprintf(streams.err, "%s:%lld: %s\n", input.name.c_str(), static_cast<long long>(m.line),
-                         m.text.c_str());
-        }
-        const DialOffset dial{input.sheet ? 180.0 : 270.0};
-        for (const SeriesReport& report : result.sites) {
-            for (std::size_t i = 0; i < report.points.size(); ++i) {
-                if (report.points[i].rejected) {
-                    std::fprintf(streams.err, "%s:%lld: %s\n", report.file.c_str(),
-                                 static_cast<long long>(report.LineOf(i)),
-                                 RejectionNote(report.points[i].distance, ".", true).c_str());
-                }
-            }
-            if (const auto disagreement = DiagnoseSite(report, own.offsetSource, dial)) {
-                std::fprintf(streams.err, "%s:%lld: %s\n", report.file.c_str(),
-                             static_cast<long long>(report.firstLine),
-                             SiteDisagreementText(report, *disagreement).c_str());
-            }
-            if (options.showSummary && !report.points.empty()) {
-                std::fputs(HumanSummary(report, ".").c_str(), streams.err);
-            }
-        }
+        sources.push_back({&input.notebook, input.name, own});
         for (const magic::NotebookRow& row : input.notebook.rows) {
             if (!row.siteName.empty() && !row.siteDescription.empty()) {
                 out.siteDescriptions.emplace_back(row.siteName, row.siteDescription);
             }
         }
-        out.someBad = out.someBad || result.someBad;
-        for (SeriesReport& report : result.sites) {
-            out.sites.push_back(std::move(report));
+    }
+    // Every notebook's samples together: a site is one site whatever
+    // notebooks hold it.
+    magic::NotebookResult result = out.builder.AddAll(sources);
+    for (const magic::NotebookMessage& m : result.messages) {
+        std::fprintf(streams.err, "%s:%lld: %s\n", m.file.c_str(), static_cast<long long>(m.line), m.text.c_str());
+    }
+    for (std::size_t s = 0; s < result.sites.size(); ++s) {
+        const SeriesReport& report = result.sites[s];
+        const magic::NotebookResult::SiteFiles& files = result.siteFiles[s];
+        const auto first = std::find_if(sources.begin(), sources.end(),
+                                        [&files](const magic::NotebookSource& n) { return n.file == files.first; });
+        // The site's first notebook (sources and inputs alike in order) gives its dial and its offset's name.
+        const auto at = static_cast<std::size_t>(first - sources.begin());
+        const DialOffset dial{at < inputs.size() && inputs[at].sheet ? 180.0 : 270.0};
+        for (std::size_t i = 0; i < report.points.size(); ++i) {
+            if (report.points[i].rejected) {
+                std::fprintf(streams.err, "%s:%lld: %s\n", files.ofPoints[i].c_str(),
+                             static_cast<long long>(report.LineOf(i)),
+                             RejectionNote(report.points[i].distance, ".", true).c_str());
+            }
+        }
+        const OffsetSource offset = at < sources.size() ? sources[at].settings.offsetSource : settings.offsetSource;
+        if (const auto disagreement = DiagnoseSite(report, offset, dial)) {
+            std::fprintf(streams.err, "%s:%lld: %s\n", files.first.c_str(), static_cast<long long>(report.firstLine),
+                         SiteDisagreementText(report, *disagreement).c_str());
+        }
+        if (options.showSummary && !report.points.empty()) {
+            std::fputs(HumanSummary(report, ".").c_str(), streams.err);
         }
     }
+    out.someBad = result.someBad;
+    out.sites = std::move(result.sites);
 }
 
 // The localities of the --sam folder; throws UsageError when a name or a
@@ -366,9 +375,9 @@ private:
 
 void WriteSiteSummary(OutputFile& file, const std::vector<SeriesReport>& sites) {
     CsvWriter writer(file.Stream(), ',', "--summary " + Shown(file.Target().path));
-    WriteSummaryHeader(writer, true);
+    WriteSummaryHeader(writer, true, true);
     for (const SeriesReport& report : sites) {
-        WriteSummaryRecord(writer, report, ".");
+        WriteSummaryRecord(writer, report, ".", true);
     }
     if (!writer.Flush()) {
         writer.ThrowFailed();
@@ -394,6 +403,52 @@ void WriteSitePicture(OutputFile& file, PlotFormat format, const std::vector<Ser
         std::fprintf(streams.err, "%s: %s: the first %zu of %zu sites are drawn\n", kProgram,
                      Shown(file.Target().path).c_str(), kMaxPlotPanels, sites.size());
     }
+}
+
+// The table there now, when the run replaces one; throws FileError when
+// it cannot be read (it is then left as it was).
+std::optional<std::string> EarlierTable(const OutputTarget& target) {
+    if (target.kind != OutputTarget::Kind::Replace || !target.replaces) {
+        return std::nullopt;
+    }
+    std::FILE* file = std::fopen(target.writePath.c_str(), "rb");
+    if (file == nullptr) {
+        throw FileError("--magic " + Shown(target.path) + ": the table there cannot be read: " + std::strerror(errno));
+    }
+    try {
+        std::string text = ReadAll(file, "--magic " + Shown(target.path), kMaxNotebookBytes);
+        std::fclose(file);
+        return text;
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+}
+
+// The texts of samples.txt, sites.txt and locations.txt (planned first, in
+// that order); what a user kept in the tables there merged in and said.
+std::vector<std::string> TableTexts(const magic::MagicTables& tables, const std::vector<PlannedOutput>& planned,
+                                    const RunStreams& streams) {
+    std::vector<std::string> texts;
+    std::size_t next = 0;
+    for (const auto& [name, columns, records] :
+         {std::tuple{"samples", std::span<const std::string_view>(magic::kSampleColumns), &tables.samples},
+          std::tuple{"sites", std::span<const std::string_view>(magic::kSiteColumns), &tables.sites},
+          std::tuple{"locations", std::span<const std::string_view>(magic::kLocationColumns), &tables.locations}}) {
+        const PlannedOutput& p = planned[next++];
+        const std::optional<std::string> earlier = EarlierTable(p.target);
+        if (!earlier) {
+            texts.push_back(magic::TableText(name, columns, *records));
+            continue;
+        }
+        const magic::MergedTable merged = magic::MergeTable(name, columns, *records, *earlier);
+        for (const std::string& message : merged.messages) {
+            std::fprintf(streams.err, "%s: --magic %s: %s\n", kProgram, Shown(p.target.path).c_str(), message.c_str());
+        }
+        const std::vector<std::string_view> mergedColumns(merged.columns.begin(), merged.columns.end());
+        texts.push_back(magic::TableText(name, mergedColumns, merged.records));
+    }
+    return texts;
 }
 
 }  // namespace
@@ -456,17 +511,15 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         }
         ReserveCleanupSlots(planned.size() + samFiles.size());
 
+        // The tables' texts, each over the table a user kept there.
+        std::vector<std::string> tableTexts;
+        if (options.magic) {
+            tableTexts = TableTexts(oriented.builder.Tables(), planned, streams);
+        }
         RunOutputs outputs(streams);
         std::size_t next = 0;
-        if (options.magic) {
-            const magic::MagicTables tables = oriented.builder.Tables();
-            for (const auto& [name, columns, records] :
-                 {std::tuple{"samples", std::span<const std::string_view>(magic::kSampleColumns), &tables.samples},
-                  std::tuple{"sites", std::span<const std::string_view>(magic::kSiteColumns), &tables.sites},
-                  std::tuple{"locations", std::span<const std::string_view>(magic::kLocationColumns),
-                             &tables.locations}}) {
-                Write(outputs.Open(planned[next++]), magic::TableText(name, columns, *records), "--magic");
-            }
+        for (const std::string& text : tableTexts) {
+            Write(outputs.Open(planned[next++]), text, "--magic");
         }
         if (options.summary) {
             WriteSiteSummary(outputs.Open(planned[next++]), sites);

@@ -88,7 +88,7 @@ std::string DirectionText(double degrees, std::string_view separator) {
     return Fixed3(d, separator);
 }
 
-void WriteSummaryHeader(CsvWriter& writer, bool declinations) {
+void WriteSummaryHeader(CsvWriter& writer, bool declinations, bool files) {
     for (const std::string_view name : kSummaryColumns) {
         if (declinations && name == "mean_y") {
             writer.Field("mean_declination");
@@ -103,11 +103,14 @@ void WriteSummaryHeader(CsvWriter& writer, bool declinations) {
             writer.Field(name);
         }
     }
+    if (files) {
+        writer.Field("files");
+    }
     writer.EndRecord();
 }
 
 void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
-                        std::string_view decimalSeparator) {
+                        std::string_view decimalSeparator, bool files) {
     const SeriesStatistics& s = report.statistics;
     writer.Field(report.name);
     writer.Field(std::to_string(report.firstLine));
@@ -132,6 +135,9 @@ void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
     if (report.declinations) {
         writer.Field(report.modelDeclination ? Fixed3(*report.modelDeclination, decimalSeparator) : std::string());
         writer.Field(report.anomaly ? Fixed3(*report.anomaly, decimalSeparator) : std::string());
+    }
+    if (files) {
+        writer.Field(report.file);
     }
     writer.EndRecord();
 }

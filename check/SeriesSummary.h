@@ -20,7 +20,9 @@ inline constexpr std::string_view kSummaryColumns[] = {
 // these two.
 inline constexpr std::string_view kDeclinationSummaryColumns[] = {"model_declination", "anomaly"};
 
-void WriteSummaryHeader(CsvWriter& writer, bool declinations = false);
+// A summary of notebooks' sites ends with the column "files": the notebooks
+// that hold the site's samples ("a.txt; b.txt").
+void WriteSummaryHeader(CsvWriter& writer, bool declinations = false, bool files = false);
 
 // A direction in degrees with three decimals, in [0, 360) after rounding:
 // 359.9996 gives "0.000".
@@ -32,7 +34,7 @@ std::string DirectionText(double degrees, std::string_view decimalSeparator);
 // A mean declination is in (-180, 180]; the model's and the anomaly are
 // empty where the model has none.
 void WriteSummaryRecord(CsvWriter& writer, const SeriesReport& report,
-                        std::string_view decimalSeparator);
+                        std::string_view decimalSeparator, bool files = false);
 
 // "series 1, morning.csv lines 2-13: 12 readings, 11 used", the mean and
 // spread, each rejection, a drift that counts and a suggestion with what the

@@ -1,6 +1,7 @@
 #include "check/SiteDisagreement.h"
 
 #include "check/CircularStats.h"
+#include "geomag/MainField.h"
 #include "series/MagneticModel.h"
 #include "series/NumberText.h"
 #include "series/SafeText.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace series {
 namespace {
@@ -70,7 +72,36 @@ std::optional<double> AnomalyUnder(const SeriesReport& r, const Cause& cause, bo
     return std::fabs(anomaly) <= std::max(kAgreesDegrees, 3.0 * sem) ? std::optional(anomaly) : std::nullopt;
 }
 
+// The model's field at the mean place and moment of the site's used lines.
+std::optional<HorizontalField> SiteField(const SeriesReport& r) {
+    std::vector<double> longitudes;
+    double latitude = 0, julianDate = 0;
+    for (std::size_t i = 0; i < r.points.size(); ++i) {
+        if (!r.points[i].rejected) {
+            const convert::ReadingValues v = r.ValuesOf(i);
+            latitude += v.latitude;
+            longitudes.push_back(v.longitude);
+            julianDate += r.points[i].julianDate;
+        }
+    }
+    if (longitudes.empty()) {
+        return std::nullopt;
+    }
+    const double n = static_cast<double>(longitudes.size());
+    return ModelHorizontalField(latitude / n, SummarizeAngles(longitudes).mean, julianDate / n);
+}
+
 }  // namespace
+
+std::optional<HorizontalField> ModelHorizontalField(double latitude, double longitude, double julianDate) {
+    const std::optional<geomag::FieldComponents> field =
+        geomag::MainField({latitude, longitude, 0.0}, DecimalYearOf(julianDate));
+    if (!field) {
+        return std::nullopt;
+    }
+    const double horizontal = std::hypot(field->north, field->east);
+    return HorizontalField{horizontal, std::atan2(field->down, horizontal) * 180.0 / std::numbers::pi};
+}
 
 std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetSource offset, DialOffset dial) {
     if (!report.declinations || !report.anomaly || report.statistics.noMean || report.points.empty() ||
@@ -79,6 +110,10 @@ std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetS
     }
     SiteDisagreement d;
     d.degrees = std::fabs(*report.anomaly);
+    if (const auto field = SiteField(report); field && field->intensityNt < kWeakHorizontalFieldNt) {
+        d.weakField = field;
+        return d;  // the compass itself cannot be trusted here
+    }
     if (report.statistics.used < kLeastLines) {
         return d;  // too few lines to show a cause
     }
@@ -122,6 +157,17 @@ std::string SiteDisagreementText(const SeriesReport& report, const SiteDisagreem
     std::string text = "site " + QuotedShown(report.name) + ": the sun and magnetic compasses disagree with the model by ";
     AppendFixed(text, d.degrees, 1, ".");
     text += " degrees; ";
+    if (d.weakField) {
+        text += "the horizontal field is weak here (";
+        AppendFixed(text, d.weakField->intensityNt, 0, ".");
+        text += " nT by the model, inclination ";
+        AppendFixed(text, d.weakField->inclination, 1, ".");
+        text += " degrees), where a local field of ";
+        AppendFixed(text, kLocalDisturbanceNt, 0, ".");
+        text += " nT turns a compass by ";
+        AppendFixed(text, std::atan2(kLocalDisturbanceNt, d.weakField->intensityNt) * 180.0 / std::numbers::pi, 1, ".");
+        return text + " degrees: no cause can be told from the compass";
+    }
     if (!d.cause.empty()) {
         return text + "likely " + d.cause;
     }

@@ -17,8 +17,30 @@ namespace series {
 // beyond the model's error and a compass's reading steps.
 inline constexpr double kSiteDisagreementDegrees = 5.0;
 
+// A compass needle lies along the horizontal field, so a local field of dH
+// nT across it turns it by atan(dH / H). A lava flow or a dyke gives a
+// local field of a thousand nT and more; where the model's horizontal
+// intensity H is below 1000 / tan(kSiteDisagreementDegrees) = 11,430 nT
+// (near a magnetic pole: McMurdo has 10,000 nT, inclination -81 degrees)
+// such a field alone turns the compass by more than a disagreement, and a
+// site's disagreement names no cause there.
+inline constexpr double kLocalDisturbanceNt = 1000.0;
+inline constexpr double kWeakHorizontalFieldNt = 11430.0;
+
+// The model's field at a place and moment (degrees, Julian date): the
+// horizontal intensity (nT) and the inclination (degrees, down positive);
+// nothing where the model has none.
+struct HorizontalField {
+    double intensityNt = 0;
+    double inclination = 0;
+};
+std::optional<HorizontalField> ModelHorizontalField(double latitude, double longitude, double julianDate);
+
 struct SiteDisagreement {
     double degrees = 0;  // |mean declination - model|
+    // The model's field at the site where it is weaker than
+    // kWeakHorizontalFieldNt: no cause is tried, and the text says why.
+    std::optional<HorizontalField> weakField;
     // The change that brings the site to the model, as a person would type
     // it ("hours_to_gmt 7 instead of 6", "the shadow dial read the other
     // way round"): one under which the site's lines (three or more) agree
@@ -37,13 +59,16 @@ struct DialOffset {
 };
 
 // Nothing for a site within kSiteDisagreementDegrees of the model, a series
-// without declinations, or one without a model or a mean.
+// without declinations, or one without a model or a mean. Where the
+// horizontal field is weak, the disagreement without a cause.
 std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetSource offset, DialOffset dial);
 
 // "site \"sr01\": the sun and magnetic compasses disagree with the model by
 // 11.6 degrees; likely hours_to_gmt 7 instead of 6" or "...; the cause
 // cannot be told from its readings (a local magnetic disturbance, a
-// misread compass or a slip its readings cannot show)".
+// misread compass or a slip its readings cannot show)", or "...; the
+// horizontal field is weak here (10000 nT by the model, inclination -80.9
+// degrees): ... no cause can be told from the compass".
 std::string SiteDisagreementText(const SeriesReport& report, const SiteDisagreement& disagreement);
 
 }  // namespace series

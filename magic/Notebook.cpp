@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace magic {
 namespace {
@@ -116,6 +117,7 @@ enum class Field {
     SampleName, SiteName, MagAzimuth, FieldDip, ShadowAngle, Hhmm, Date, Lat, Long, BeddingDipDirection,
     BeddingDip, Flag, MethodCodes, GpsAz, MagAzBs, SampleClass, SampleLithology, SampleType,
     SampleDescription, SiteDescription, StratigraphicHeight, Participants, HoursToGmt, UtcOffset, TimeZone,
+    SiteClass, SiteLithology, SiteType,
 };
 
 struct FieldName {
@@ -145,6 +147,9 @@ constexpr FieldName kFieldNames[] = {
     {"sample_class", Field::SampleClass},
     {"sample_lithology", Field::SampleLithology},
     {"sample_type", Field::SampleType},
+    {"site_class", Field::SiteClass},  // the older names of the toolkit's McMurdo example
+    {"site_lithology", Field::SiteLithology},
+    {"site_type", Field::SiteType},
     {"sample_description", Field::SampleDescription},
     {"site_description", Field::SiteDescription},
     {"stratigraphic_height", Field::StratigraphicHeight},
@@ -154,15 +159,23 @@ constexpr FieldName kFieldNames[] = {
     {"time_zone", Field::TimeZone},
 };
 
-// What a row inherits from the rows before it.
+// What a row inherits from the rows before it, and the line of a bad cell
+// that left nothing to inherit.
 struct Inherited {
     std::optional<series::CalendarDate> date;
     std::optional<double> latitude, longitude, bedDip, bedDipDirection, height;
+    std::int64_t badDate = 0, badLatitude = 0, badLongitude = 0;
+    // A day's clock and party, typed on its first row.
+    std::optional<double> hoursToGmt;
+    std::string timeZone, participants;
 };
 
 }  // namespace
 
 bool LooksLikeNotebook(std::string_view start) {
+    if (start.starts_with("\xEF\xBB\xBF")) {
+        start.remove_prefix(3);  // the byte-order mark Excel and Notepad write
+    }
     const std::string_view first = start.substr(0, start.find_first_of("\r\n"));
     const std::size_t tab = first.find('\t');
     return Trimmed(first.substr(0, tab)) == "tab" && (tab != std::string_view::npos || first.size() <= 4);
@@ -241,17 +254,36 @@ Notebook ReadNotebook(std::string_view text, const std::string& name) {
     if (first.size() > 1 && first[1] != "demag_orient") {
         notebook.location = std::string(first[1]);
     }
+    // Line 1 is the word, the location and at most empty cells after it.
+    std::string rest;
+    for (std::size_t i = 2; i < first.size(); ++i) {
+        if (!first[i].empty()) {
+            rest += (rest.empty() ? "" : " ") + series::QuotedShown(first[i]);
+        }
+    }
+    if (!rest.empty()) {
+        notebook.notes.push_back({1, "line 1 has more after the location: " + rest + " not read"});
+    }
     if (lines.size() < 2) {
         throw series::UsageError(name + ":2: no column names");
     }
     const std::vector<std::string_view> names = Cells(lines[1]);
     std::map<Field, std::size_t> columns;
+    std::string notRead;
     for (std::size_t i = 0; i < names.size(); ++i) {
+        bool known = false;
         for (const FieldName& f : kFieldNames) {
             if (names[i] == f.name && !columns.contains(f.field)) {
                 columns[f.field] = i;
+                known = true;
             }
         }
+        if (!known && !names[i].empty()) {
+            notRead += (notRead.empty() ? "" : ", ") + series::QuotedShown(names[i]);
+        }
+    }
+    if (!notRead.empty()) {
+        notebook.notes.push_back({2, "columns not read (their cells go into no table): " + notRead});
     }
     if (!columns.contains(Field::SampleName)) {
         throw series::UsageError(name + ":2: no sample_name column: a notebook names each sample");
@@ -319,9 +351,11 @@ Notebook ReadNotebook(std::string_view text, const std::string& name) {
         if (const std::string_view t = cell(Field::Date); !t.empty()) {
             try {
                 before.date = ParseNotebookDate(t);
+                before.badDate = 0;
             } catch (const EConvertError&) {
                 bad("date", t);
                 before.date.reset();
+                before.badDate = row.line;
             }
         }
         row.date = before.date;
@@ -334,12 +368,21 @@ Notebook ReadNotebook(std::string_view text, const std::string& name) {
         }
         row.latitude = inherited(Field::Lat, "lat", before.latitude);
         row.longitude = inherited(Field::Long, "long", before.longitude);
+        row.beddingInherited = cell(Field::BeddingDip).empty() && cell(Field::BeddingDipDirection).empty() &&
+                               (before.bedDip || before.bedDipDirection);
         row.bedDip = inherited(Field::BeddingDip, "bedding_dip", before.bedDip);
         row.bedDipDirection = inherited(Field::BeddingDipDirection, "bedding_dip_direction", before.bedDipDirection);
         row.height = inherited(Field::StratigraphicHeight, "stratigraphic_height", before.height);
         if (row.latitude && std::fabs(*row.latitude) > 90.0) {
             bad("lat", cell(Field::Lat).empty() ? "(the row before's)" : cell(Field::Lat));
             row.latitude.reset();
+        }
+        // A filled place cell that does not read leaves the rows after it nothing to take.
+        for (const auto& [f, value, badLine] : {std::tuple{Field::Lat, &row.latitude, &before.badLatitude},
+                                                std::tuple{Field::Long, &row.longitude, &before.badLongitude}}) {
+            if (!cell(f).empty()) {
+                *badLine = *value ? 0 : row.line;
+            }
         }
         if (row.height && *row.height == -1.0) {
             row.height.reset();  // the toolkit's mark of no height
@@ -349,6 +392,9 @@ Notebook ReadNotebook(std::string_view text, const std::string& name) {
         row.classes = std::string(cell(Field::SampleClass));
         row.types = std::string(cell(Field::SampleType));
         row.lithologies = std::string(cell(Field::SampleLithology));
+        row.siteClasses = std::string(cell(Field::SiteClass));
+        row.siteTypes = std::string(cell(Field::SiteType));
+        row.siteLithologies = std::string(cell(Field::SiteLithology));
         row.description = std::string(cell(Field::SampleDescription));
         row.siteDescription = std::string(cell(Field::SiteDescription));
         row.participants = std::string(cell(Field::Participants));
@@ -371,12 +417,30 @@ Notebook ReadNotebook(std::string_view text, const std::string& name) {
             }
         }
         row.timeZone = std::string(cell(Field::TimeZone));
+        // A blank offset, zone or participants cell takes the row before's.
+        if (cell(Field::HoursToGmt).empty() && cell(Field::UtcOffset).empty()) {
+            row.hoursToGmt = before.hoursToGmt;
+        } else {
+            before.hoursToGmt = row.hoursToGmt;  // none after a bad cell
+        }
+        for (const auto& [field, value, last] : {std::tuple{Field::TimeZone, &row.timeZone, &before.timeZone},
+                                                 std::tuple{Field::Participants, &row.participants, &before.participants}}) {
+            if (cell(field).empty()) {
+                *value = *last;
+            } else {
+                *last = *value;
+            }
+        }
         // The first row without a place or a date, and every row after it
         // until one gives them, cannot be placed.
-        for (const auto& [column, missing] : {std::pair{"lat", cell(Field::Lat).empty() && !row.latitude},
-                                              std::pair{"long", cell(Field::Long).empty() && !row.longitude},
-                                              std::pair{"date", cell(Field::Date).empty() && !row.date}}) {
-            if (missing) {
+        for (const auto& [column, missing, badLine] :
+             {std::tuple{"lat", cell(Field::Lat).empty() && !row.latitude, before.badLatitude},
+              std::tuple{"long", cell(Field::Long).empty() && !row.longitude, before.badLongitude},
+              std::tuple{"date", cell(Field::Date).empty() && !row.date, before.badDate}}) {
+            if (missing && badLine != 0) {
+                row.problems.push_back(std::string("no ") + column + " on this row, and the one to take from line " +
+                                       std::to_string(badLine) + " is bad");
+            } else if (missing) {
                 row.problems.push_back(std::string("no ") + column + " on this row, and none to take from the rows before");
             }
         }

@@ -2,8 +2,9 @@
 // A paleomagnetic field notebook as the community's toolkit keeps it (its
 // "orient.txt"): line 1 the word tab, a tab and the location; line 2 the
 // column names; then one sample a line, tab-delimited. Cells are trimmed;
-// a blank lat, long, date, bedding or stratigraphic height takes the value
-// of the row before.
+// a blank lat, long, date, bedding, stratigraphic height, clock offset,
+// time zone or participants takes the value of the row before (bedding
+// only within a site: see beddingInherited).
 
 #include "convert/TextConversions.h"
 #include "series/DateForms.h"
@@ -17,7 +18,8 @@
 namespace magic {
 
 // Whether a file beginning with start is a notebook: its first line is the
-// word "tab", then a tab (or nothing more).
+// word "tab", then a tab (or nothing more), after a UTF-8 byte-order mark if
+// it has one.
 bool LooksLikeNotebook(std::string_view start);
 
 // Where the notebook's rows take the clock's offset from, when it has a
@@ -38,6 +40,11 @@ struct NotebookRow {
     std::string flag;                      // sample_orientation_flag: g, b or empty
     std::vector<std::string> methodCodes;  // method_codes split at ":"
     std::string classes, types, lithologies;  // colon lists as typed
+    // The older site_class, site_lithology and site_type: the site's
+    // geology, which its samples without their own take.
+    std::string siteClasses, siteTypes, siteLithologies;
+    // The bedding is not the row's own but the row before's (its cells blank).
+    bool beddingInherited = false;
     std::string description, siteDescription, participants;
     // The offset column's value: hours to GMT (clock + hours = UTC), or a
     // zone name.
@@ -54,9 +61,17 @@ struct NotebookRow {
     std::vector<std::string> runs;
 };
 
+// What a notebook has that is not read, said with its line: "line 1 has
+// more after the location: ...", "columns not read: image_name, IGSN".
+struct NotebookNote {
+    std::int64_t line = 0;
+    std::string text;
+};
+
 struct Notebook {
     std::string location;  // empty when line 1 names none (or "demag_orient")
     std::vector<NotebookRow> rows;
+    std::vector<NotebookNote> notes;
     bool hasBedding = false;  // a bedding_dip or bedding_dip_direction column
     OffsetColumn offsetColumn = OffsetColumn::None;
     bool HasSunReadings() const;

@@ -86,7 +86,12 @@ std::string TimestampText(const std::optional<series::CalendarDate>& date, const
 
 // What one sample gives before its records are written.
 struct Oriented {
+    const NotebookSource* source = nullptr;
     const NotebookRow* row = nullptr;
+    std::string location;  // the option's or the notebook's
+    bool leftOut = false;  // a contradiction of an earlier row: no records
+    // Bedding carried down from a row of another site: not this site's.
+    bool beddingOfAnotherSite = false;
     std::optional<std::string> site;
     std::optional<double> hoursToGmt;
     std::optional<double> julianDate;  // of the reading, or of noon UTC on its date
@@ -100,31 +105,68 @@ struct Oriented {
     bool disturbed = false;
 };
 
+// The readings of a row as text: two rows of one sample with the same text
+// are copies, with another a contradiction.
+std::string ReadingsText(const NotebookRow& row, const std::string& site) {
+    std::string text = site;
+    for (const std::optional<double>& value : {row.magAzimuth, row.fieldDip, row.shadowAngle, row.gpsAzimuth,
+                                               row.backSightAzimuth, row.latitude, row.longitude, row.bedDip,
+                                               row.bedDipDirection}) {
+        text += '\t';
+        if (value) {
+            text += Shortest(*value);
+        }
+    }
+    text += '\t' + TimestampText(row.date, row.clock, std::nullopt);
+    return text;
+}
+
+std::string Where(const NameSeen& seen) { return seen.file + ":" + std::to_string(seen.line); }
+
 class NotebookOrienter {
 public:
-    NotebookOrienter(const Notebook& notebook, const std::string& file, const OrientationSettings& settings,
-                     NotebookResult& result)
-        : notebook_(notebook), file_(file), settings_(settings), result_(result) {}
+    NotebookOrienter(const std::vector<NotebookSource>& sources, NotebookResult& result,
+                     std::map<std::string, NameSeen>& samplesSeen, std::map<std::string, NameSeen>& sitesSeen)
+        : sources_(sources), result_(result), samplesSeen_(samplesSeen), sitesSeen_(sitesSeen) {}
 
     std::vector<Oriented> Orient() {
         std::vector<Oriented> samples;
-        samples.reserve(notebook_.rows.size());
-        for (const NotebookRow& row : notebook_.rows) {
-            samples.push_back(OrientOne(row));
+        for (const NotebookSource& source : sources_) {
+            Use(source);
+            for (const NotebookNote& note : source.notebook->notes) {
+                result_.messages.push_back({source.file, note.line, note.text, false});
+            }
+            // Bedding carries down only within a site: from a row before of the
+            // same site that has it.
+            const std::size_t first = samples.size();
+            for (const NotebookRow& row : source.notebook->rows) {
+                samples.push_back(OrientOne(row));
+                Oriented& o = samples.back();
+                const Oriented* before = samples.size() - 1 > first ? &samples[samples.size() - 2] : nullptr;
+                o.beddingOfAnotherSite = row.beddingInherited &&
+                                         (before == nullptr || before->site != o.site || before->beddingOfAnotherSite);
+            }
         }
+        LeaveOutContradictions(samples);
         CheckSites(samples);
         return samples;
     }
 
+    // The notebook whose rows are said next.
+    void Use(const NotebookSource& source) { current_ = &source; }
+
     void Say(const NotebookRow& row, const std::string& text, bool bad) {
-        result_.messages.push_back({row.line, text, bad});
+        result_.messages.push_back({current_->file, row.line, text, bad});
         result_.someBad = result_.someBad || bad;
     }
 
 private:
     Oriented OrientOne(const NotebookRow& row) {
+        const OrientationSettings& settings = current_->settings;
         Oriented o;
+        o.source = current_;
         o.row = &row;
+        o.location = settings.location.value_or(current_->notebook->location);
         for (const std::string& problem : row.problems) {
             Say(row, problem, true);
         }
@@ -132,7 +174,7 @@ private:
             o.site = row.siteName;
         } else if (!row.sample.empty()) {
             std::string problem;
-            o.site = SiteOf(settings_.naming, row.sample, problem);
+            o.site = SiteOf(settings.naming, row.sample, problem);
             if (!o.site) {
                 Say(row, "sample " + series::QuotedShown(row.sample) + ": " + problem + "; give its site_name", true);
             }
@@ -151,11 +193,12 @@ private:
     // The hours to GMT of the row's clock: the option's, the zone's at the
     // row's date and time (noon without a time), or the row's column.
     std::optional<double> OffsetOf(const NotebookRow& row) {
-        if (settings_.hoursToGmt) {
-            return settings_.hoursToGmt;
+        const OrientationSettings& settings = current_->settings;
+        if (settings.hoursToGmt) {
+            return settings.hoursToGmt;
         }
-        const QTimeZone* zone = settings_.zone ? &*settings_.zone : nullptr;
-        if (zone == nullptr && notebook_.offsetColumn == OffsetColumn::TimeZone && !row.timeZone.empty()) {
+        const QTimeZone* zone = settings.zone ? &*settings.zone : nullptr;
+        if (zone == nullptr && current_->notebook->offsetColumn == OffsetColumn::TimeZone && !row.timeZone.empty()) {
             const series::ZoneLookup& lookup = zones_.Find(row.timeZone);
             if (!lookup.zone) {
                 Say(row, "bad time_zone " + series::QuotedShown(row.timeZone) + ": " + lookup.problem, true);
@@ -226,27 +269,73 @@ private:
         }
     }
 
+    // A sample named again, or a site name under a second location: said
+    // with the first row's place, and the later row left out. A copy of a
+    // sample's row (the same readings) is written once.
+    void LeaveOutContradictions(std::vector<Oriented>& samples) {
+        for (Oriented& o : samples) {
+            if (o.row->sample.empty() || !o.site) {
+                continue;
+            }
+            Use(*o.source);
+            const NotebookRow& row = *o.row;
+            const auto [site, newSite] = sitesSeen_.try_emplace(*o.site, NameSeen{current_->file, row.line, o.location, {}});
+            if (!newSite && site->second.location != o.location) {
+                Say(row,
+                    "site " + series::QuotedShown(*o.site) + " is under location " +
+                        series::QuotedShown(site->second.location) + " at " + Where(site->second) + " and under " +
+                        series::QuotedShown(o.location) +
+                        " here: MagIC's samples name their site without its location; this row is left out",
+                    true);
+                o.leftOut = true;
+                continue;
+            }
+            const std::string readings = ReadingsText(row, *o.site);
+            const auto [sample, newSample] =
+                samplesSeen_.try_emplace(row.sample, NameSeen{current_->file, row.line, o.location, readings});
+            if (newSample) {
+                continue;
+            }
+            o.leftOut = true;
+            if (sample->second.readings == readings) {
+                Say(row, "sample " + series::QuotedShown(row.sample) + " is a copy of " + Where(sample->second) +
+                             ": written once", false);
+            } else {
+                Say(row, "sample " + series::QuotedShown(row.sample) + " is also at " + Where(sample->second) +
+                             " with other readings, and which is right cannot be told: this row is left out", true);
+            }
+        }
+    }
+
     // Each site's declinations (sun less magnetic azimuth of its samples
     // with both, not flagged b) checked as a compass column's site; the
     // rejected named, and with --declination site the site's mean used
     // where it holds.
     void CheckSites(std::vector<Oriented>& samples) {
-        std::vector<std::string> order;
-        std::map<std::string, std::vector<Oriented*>> bySite;
+        std::vector<std::pair<std::string, std::string>> order;  // (location, site)
+        std::map<std::pair<std::string, std::string>, std::vector<Oriented*>> bySite;
         for (Oriented& o : samples) {
-            if (!o.site) {
+            if (!o.site || o.leftOut) {
                 continue;
             }
-            auto [at, added] = bySite.try_emplace(*o.site);
+            auto [at, added] = bySite.try_emplace({o.location, *o.site});
             if (added) {
-                order.push_back(*o.site);
+                order.push_back(at->first);
             }
             at->second.push_back(&o);
         }
-        for (const std::string& site : order) {
-            const std::vector<Oriented*>& members = bySite[site];
+        for (const auto& key : order) {
+            const std::string& site = key.second;
+            const std::vector<Oriented*>& members = bySite[key];
+            // The site is checked by its first notebook's rule and named by all of its notebooks.
+            Use(*members.front()->source);
+            const OrientationSettings& settings = current_->settings;
+            std::vector<std::string> files;
+            for (const Oriented* o : members) {
+                AddUnique(files, o->source->file);
+            }
             series::SeriesCollector collector;
-            collector.Begin(file_, site, true);
+            collector.Begin(Joined(files, "; "), site, true);
             for (const Oriented* o : members) {
                 series::RowResult r;
                 if (o->sunAzimuth) {
@@ -261,27 +350,40 @@ private:
                 collector.Add(o->row->line, r, {}, {});
             }
             series::SeriesReport report =
-                collector.Finish(settings_.rule, settings_.offsetSource, convert::FormatSettings{},
+                collector.Finish(settings.rule, settings.offsetSource, convert::FormatSettings{},
                                  [](std::string_view, const std::string&, std::string_view) {});
-            std::map<std::int64_t, double> rejected;
-            for (std::size_t i = 0; i < report.points.size(); ++i) {
-                if (report.points[i].rejected) {
-                    rejected[report.LineOf(i)] = report.points[i].distance;
+            const std::optional<double> siteDeclination = SiteDeclination(report);
+            // The points are the members with declinations, in order; a
+            // rejected point's member has a disturbed compass.
+            NotebookResult::SiteFiles siteFiles{members.front()->source->file, {}};
+            std::vector<std::pair<Oriented*, double>> rejected;
+            std::size_t point = 0;
+            for (Oriented* o : members) {
+                if (point < report.points.size() && o->sunAzimuth && o->row->magAzimuth && o->row->flag != "b" &&
+                    report.LineOf(point) == o->row->line) {
+                    siteFiles.ofPoints.push_back(o->source->file);
+                    if (report.points[point].rejected) {
+                        rejected.emplace_back(o, report.points[point].distance);
+                    }
+                    ++point;
                 }
             }
-            const std::optional<double> siteDeclination = SiteDeclination(report);
+            siteFiles.ofPoints.resize(report.points.size(), siteFiles.first);
+            result_.siteFiles.push_back(std::move(siteFiles));
+            for (const auto& [o, distance] : rejected) {
+                o->disturbed = true;
+                o->remarks.push_back(series::RejectionNote(distance, ".", true) +
+                                     (settings.declination == DeclinationChoice::None ? "" : " (no corrected row)"));
+            }
             for (Oriented* o : members) {
-                if (const auto r = rejected.find(o->row->line); r != rejected.end()) {
-                    o->disturbed = true;
-                    o->remarks.push_back(series::RejectionNote(r->second, ".", true) +
-                                         (settings_.declination == DeclinationChoice::None ? "" : " (no corrected row)"));
-                }
+                Use(*o->source);
                 ChooseDeclination(*o, report, siteDeclination);
             }
             result_.sites.push_back(std::move(report));
         }
         for (Oriented& o : samples) {
-            if (!o.site) {
+            if (!o.site && !o.leftOut) {
+                Use(*o.source);
                 ChooseDeclination(o, {}, std::nullopt);
             }
         }
@@ -313,12 +415,13 @@ private:
     }
 
     void ChooseDeclination(Oriented& o, const series::SeriesReport& report, std::optional<double> siteDeclination) {
+        const OrientationSettings& settings = current_->settings;
         const NotebookRow& row = *o.row;
-        switch (settings_.declination) {
+        switch (settings.declination) {
         case DeclinationChoice::None:
             return;
         case DeclinationChoice::Given:
-            o.declination = settings_.givenDeclination;
+            o.declination = settings.givenDeclination;
             o.declinationSource = "Declination correction supplied by user";
             return;
         case DeclinationChoice::Site:
@@ -334,7 +437,7 @@ private:
             break;
         }
         const std::string model = "Declination correction calculated from IGRF-14 at the sample's place and time";
-        const std::string why = settings_.declination == DeclinationChoice::Site && o.site ? ": " + WhyNotSite(report)
+        const std::string why = settings.declination == DeclinationChoice::Site && o.site ? ": " + WhyNotSite(report)
                                                                                            : std::string();
         if (!row.latitude || !row.longitude || !o.julianDate) {
             if (row.magAzimuth || row.backSightAzimuth || row.bedDipDirection) {
@@ -353,10 +456,11 @@ private:
         o.declinationSource = model + why;
     }
 
-    const Notebook& notebook_;
-    const std::string& file_;
-    const OrientationSettings& settings_;
+    const std::vector<NotebookSource>& sources_;
+    const NotebookSource* current_ = nullptr;
     NotebookResult& result_;
+    std::map<std::string, NameSeen>& samplesSeen_;
+    std::map<std::string, NameSeen>& sitesSeen_;
     series::ZoneCache zones_;
     series::ModelDeclinations model_;
 };
@@ -394,17 +498,26 @@ TableBuilder::SiteRecord& TableBuilder::SiteNamed(const std::string& name, const
 }
 
 NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& file, const OrientationSettings& settings) {
+    return AddAll({NotebookSource{&notebook, file, settings}});
+}
+
+NotebookResult TableBuilder::AddAll(const std::vector<NotebookSource>& sources) {
     NotebookResult result;
-    NotebookOrienter orienter(notebook, file, settings, result);
+    NotebookOrienter orienter(sources, result, samplesSeen_, sitesSeen_);
     const std::vector<Oriented> samples = orienter.Orient();
-    const std::string location = settings.location.value_or(notebook.location);
-    const int convention = settings.convention;
 
     for (const Oriented& o : samples) {
         const NotebookRow& row = *o.row;
-        if (row.sample.empty() || !o.site) {
+        if (row.sample.empty() || !o.site || o.leftOut) {
             continue;  // said already: a record needs its sample and site
         }
+        orienter.Use(*o.source);
+        const OrientationSettings& settings = o.source->settings;
+        const std::string& file = o.source->file;
+        const std::string& location = o.location;
+        const int convention = settings.convention;
+        const std::optional<double> bedDip = o.beddingOfAnotherSite ? std::nullopt : row.bedDip;
+        const std::optional<double> bedDipDirection = o.beddingOfAnotherSite ? std::nullopt : row.bedDipDirection;
         // The notebook's own method codes, as MagIC spells them.
         std::vector<std::string> own;
         for (const std::string& code : row.methodCodes) {
@@ -419,10 +532,16 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
         common[kSite] = *o.site;
         common[kTimestamp] = TimestampText(row.date, row.clock, o.hoursToGmt);
         common[kSampleCitations] = kCitation;
-        common[kSampleClasses] = ControlledList(row.classes, Vocabulary::Class, "sample_class", row, orienter);
-        common[kSampleTypes] = ControlledList(row.types, Vocabulary::Type, "sample_type", row, orienter);
-        common[kSampleLithologies] =
-            ControlledList(row.lithologies, Vocabulary::Lithology, "sample_lithology", row, orienter);
+        // A sample without its own geology takes its site's (the older site_ columns).
+        const auto geology = [&](const std::string& own, const std::string& site, Vocabulary vocabulary,
+                                 std::string_view column) {
+            return own.empty() && !site.empty()
+                       ? ControlledList(site, vocabulary, "site_" + std::string(column), row, orienter)
+                       : ControlledList(own, vocabulary, "sample_" + std::string(column), row, orienter);
+        };
+        common[kSampleClasses] = geology(row.classes, row.siteClasses, Vocabulary::Class, "class");
+        common[kSampleTypes] = geology(row.types, row.siteTypes, Vocabulary::Type, "type");
+        common[kSampleLithologies] = geology(row.lithologies, row.siteLithologies, Vocabulary::Lithology, "lithology");
         if (row.flag == "g" || row.flag == "b") {
             common[kOrientationQuality] = row.flag;
         } else if (!row.flag.empty()) {
@@ -432,15 +551,15 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
         if (row.fieldDip) {
             common[kDip] = AzimuthText(LabDip(convention, *row.fieldDip));
         }
-        if (row.bedDip) {
-            common[kSampleBedDip] = Shortest(*row.bedDip);
+        if (bedDip) {
+            common[kSampleBedDip] = Shortest(*bedDip);
         }
         // The bedding's dip direction is read on the magnetic compass too.
-        if (row.bedDipDirection) {
+        if (bedDipDirection) {
             const bool asRead = settings.declination == DeclinationChoice::None || row.bedDirectionTrue;
             const double correction = asRead ? 0.0 : o.declination.value_or(0.0);
             if (asRead || o.declination) {
-                common[kSampleBedDipDirection] = AzimuthText(series::NormalizeDegrees(*row.bedDipDirection + correction));
+                common[kSampleBedDipDirection] = AzimuthText(series::NormalizeDegrees(*bedDipDirection + correction));
             }
         }
         if (row.latitude) {
@@ -466,10 +585,10 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
         if (row.fieldDip) {
             oriented.dip = LabDip(convention, *row.fieldDip);
         }
-        oriented.bedDip = row.bedDip;
+        oriented.bedDip = bedDip;
         if (!common[kSampleBedDipDirection].empty()) {
             oriented.bedDipDirection = std::stod(common[kSampleBedDipDirection]);
-        } else if (row.bedDipDirection) {
+        } else if (bedDipDirection) {
             oriented.beddingUncorrected = true;
         }
         oriented.height = row.height;
@@ -567,8 +686,8 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
         if (!site.height && row.height) {
             site.height = row.height;
         }
-        if (!site.bedDip && row.bedDip) {
-            site.bedDip = row.bedDip;
+        if (!site.bedDip && bedDip) {
+            site.bedDip = bedDip;
             if (!common[kSampleBedDipDirection].empty()) {
                 site.bedDipDirection = std::stod(common[kSampleBedDipDirection]);
             }
@@ -592,8 +711,15 @@ NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& fi
             tables_.samples.push_back(std::move(r));
         }
     }
+    // Each notebook's messages together, by line.
+    const auto order = [&sources](const NotebookMessage& m) {
+        return std::find_if(sources.begin(), sources.end(), [&m](const NotebookSource& s) { return s.file == m.file; }) -
+               sources.begin();
+    };
     std::stable_sort(result.messages.begin(), result.messages.end(),
-                     [](const NotebookMessage& a, const NotebookMessage& b) { return a.line < b.line; });
+                     [&order](const NotebookMessage& a, const NotebookMessage& b) {
+                         return std::pair(order(a), a.line) < std::pair(order(b), b.line);
+                     });
     return result;
 }
 

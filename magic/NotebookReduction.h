@@ -49,15 +49,34 @@ inline constexpr std::size_t kLeastSiteSamples = 3;
 inline constexpr double kAgreeingSdDegrees = 3.0;
 
 struct NotebookMessage {
+    std::string file;       // the notebook as messages name it
     std::int64_t line = 0;  // 0: of the file
     std::string text;
     bool bad = false;  // a row with a bad cell: the exit status is 1
 };
 
+// One notebook of a run, and the settings its rows are oriented by.
+struct NotebookSource {
+    const Notebook* notebook = nullptr;
+    std::string file;  // as messages name it
+    OrientationSettings settings;
+};
+
 struct NotebookResult {
+    // In the order of the notebooks, each one's by line.
     std::vector<NotebookMessage> messages;
-    // Each site's check of its declinations, in the order sites first appear.
+    // Each site's check of its declinations, in the order sites first
+    // appear: one site (location and name) whatever notebooks its samples
+    // are in. A site of several notebooks has their names, "a.txt; b.txt",
+    // as its file.
     std::vector<series::SeriesReport> sites;
+    // Of each site, the notebook of its first sample and of each of its
+    // report's points.
+    struct SiteFiles {
+        std::string first;
+        std::vector<std::string> ofPoints;
+    };
+    std::vector<SiteFiles> siteFiles;
     bool someBad = false;
 };
 
@@ -80,13 +99,27 @@ struct SampleOrientation {
     std::vector<std::string> runs;
 };
 
+// Where a sample or site name was first written: its row, its location and
+// (of a sample) its readings as text, to tell a copy from a contradiction.
+struct NameSeen {
+    std::string file;
+    std::int64_t line = 0;
+    std::string location;
+    std::string readings;
+};
+
 // Collects the records of one or more notebooks; Tables gives them with the
 // sites and locations of every sample added.
 class TableBuilder {
 public:
-    // Orients the notebook's samples and adds their records. file names the
-    // notebook in messages and reports. A notebook without a location (and
-    // no settings.location) must have been refused before.
+    // Orients the notebooks' samples, checks each site with its samples of
+    // every notebook, and adds their records. A notebook without a location
+    // (and no settings.location) must have been refused before. A sample
+    // named again with other readings, or a site name already under another
+    // location, is an error naming both lines, and the later row is left out;
+    // a sample named again with the same readings is written once.
+    NotebookResult AddAll(const std::vector<NotebookSource>& sources);
+    // AddAll of one notebook; file names it in messages and reports.
     NotebookResult Add(const Notebook& notebook, const std::string& file, const OrientationSettings& settings);
 
     MagicTables Tables() const;
@@ -108,6 +141,8 @@ private:
     std::vector<SampleOrientation> orientations_;
     std::vector<SiteRecord> sites_;  // in the order they first appear
     std::map<std::pair<std::string, std::string>, std::size_t> siteIndex_;  // (location, site) to sites_
+    // Every sample and site name written, for the contradictions of later rows.
+    std::map<std::string, NameSeen> samplesSeen_, sitesSeen_;
 };
 
 // A direction with one decimal as the window writes its answer, in

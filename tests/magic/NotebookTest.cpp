@@ -4,6 +4,7 @@
 
 #include "../series/SeriesTestSupport.h"
 #include "NotebookExamples.h"
+#include "NotebookRunFixture.h"
 
 #include "check/CircularStats.h"
 #include "convert/AnswerText.h"
@@ -27,41 +28,8 @@ namespace {
 using testing_support::RunSeriesOn;
 using testing_support::Slurp;
 
-// A run on a notebook given on standard input, its tables read back.
-class NotebookRun : public testing_support::ScratchFolderTest {
-protected:
-    testing_support::SeriesOutput Run(const std::string& notebook, series::RunOptions options) {
-        options.magic = Path("magic");
-        output_ = RunSeriesOn(notebook, options);
-        samples_ = magic::ParseTable(Slurp(Path("magic/samples.txt")));
-        sites_ = magic::ParseTable(Slurp(Path("magic/sites.txt")));
-        locations_ = magic::ParseTable(Slurp(Path("magic/locations.txt")));
-        return output_;
-    }
-
-    static series::RunOptions Offset(const char* utcOffset) {
-        series::RunOptions options;
-        options.quantities.utcOffset = utcOffset;
-        return options;
-    }
-
-    // The value of the sample's row whose method codes end in code.
-    std::string RowValue(const std::string& sample, const std::string& code, std::string_view column) const {
-        for (std::size_t i = 0; i < samples_.records.size(); ++i) {
-            const std::string codes = samples_.Value(i, "method_codes");
-            if (samples_.Value(i, "sample") == sample && codes.ends_with(code) &&
-                (codes.size() == code.size() || codes[codes.size() - code.size() - 1] == ':')) {
-                return samples_.Value(i, column);
-            }
-        }
-        return "(no " + code + " row)";
-    }
-
-    testing_support::SeriesOutput output_;
-    magic::ParsedTable samples_, sites_, locations_;
-};
-
-double Number(const std::string& text) { return std::stod(text); }
+using testing_support::NotebookRun;
+using testing_support::Number;
 
 // The window's Y for the reading shadow_angle + 270, as the window shows it.
 std::string WindowAnswer(convert::ReadingValues v, double shadowAngle) {
@@ -225,6 +193,7 @@ TEST_F(NotebookRun, ExampleSunAzimuthsAreTheWindowsAnswers) {
         SCOPED_TRACE(e.notebook->substr(0, 20));
         series::RunOptions options = Offset(e.utcOffset);
         options.location = "Example";
+        std::filesystem::remove_all(Path("magic"));  // each example its own tables, none kept from the one before
         const auto result = Run(*e.notebook, options);
         ASSERT_EQ(result.status, 0) << result.err;
         const magic::Notebook notebook = magic::ReadNotebook(*e.notebook, "x");
