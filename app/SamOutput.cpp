@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -19,7 +20,7 @@ constexpr std::size_t kMaxSampleFileBytes = std::size_t{64} << 20;
 
 // The file there now, when there is one; a link or anything but a regular
 // file is refused.
-std::optional<std::string> ReadExisting(const std::string& path) {
+std::optional<ReadBefore> ReadExisting(const std::string& path) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) {
@@ -33,26 +34,47 @@ std::optional<std::string> ReadExisting(const std::string& path) {
     if (!S_ISREG(info.st_mode)) {
         throw FileError("--sam " + Shown(path) + ": not a regular file");
     }
-    if (static_cast<std::size_t>(info.st_size) > kMaxSampleFileBytes) {
+    std::string error;
+    std::optional<ReadBefore> read = ReadWhole(path, kMaxSampleFileBytes, error);
+    if (!read && error == "too long") {
         throw FileError("--sam " + Shown(path) + ": longer than " + std::to_string(kMaxSampleFileBytes) +
                         " bytes: not a file of a locality");
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        throw FileError("--sam " + Shown(path) + ": cannot be read: " + std::strerror(errno));
+    if (!read) {
+        throw FileError("--sam " + Shown(path) + ": cannot be read: " + error);
     }
-    std::string text;
-    char block[1 << 16];
-    std::size_t n = 0;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
-        text.append(block, n);
+    return read;
+}
+
+// A SITE.sam there before whose declination is not 0.0 turns every sample
+// it lists by it: the new file says 0.0, so a sample it lists and this run
+// does not write would be turned. Refused, naming them.
+void RefuseTurnedSamples(const std::string& samPath, const magic::SamFileBefore& before,
+                         const std::vector<std::string>& written) {
+    const std::vector<std::string> apart = magic::SamplesListedApart(before, written);
+    if (apart.empty() || (before.declination && std::fabs(*before.declination) < 0.05)) {
+        return;
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        throw FileError("--sam " + Shown(path) + ": cannot be read");
+    constexpr std::size_t kNamed = 10;
+    std::string names;
+    for (std::size_t i = 0; i < apart.size() && i < kNamed; ++i) {
+        names += (i == 0 ? "" : ", ") + QuotedShown(apart[i]);
     }
-    return text;
+    if (apart.size() > kNamed) {
+        names += " and " + std::to_string(apart.size() - kNamed) + " more";
+    }
+    const std::string samples = apart.size() == 1 ? "sample " + names + ", which it lists and this run does not write,"
+                                                   : "samples " + names + ", which it lists and this run does not write,";
+    if (!before.declination) {
+        throw FileError("--sam " + Shown(samPath) + ": its line of latitude, longitude and declination does not read, "
+                        "and its " + samples + " may have been written for a declination other than 0.0: nothing "
+                        "written (write them in the same run, or move them to a locality of their own)");
+    }
+    char declination[32];
+    std::snprintf(declination, sizeof declination, "%.1f", *before.declination);
+    throw FileError("--sam " + Shown(samPath) + ": its declination is " + declination + ", and its " + samples +
+                    " would be turned by " + declination + " degrees under the new file's 0.0: nothing written "
+                    "(write them in the same run, or move them to a locality of their own)");
 }
 
 }  // namespace
@@ -76,14 +98,31 @@ SamPlan PlanLocalities(const std::string& folder, const magic::SamLocalities& lo
                 plan.madeFolders.push_back(site);
             }
             const std::string samPath = site + "/" + locality.site + ".sam";
-            const std::optional<std::string> samBefore = ReadExisting(samPath);
+            const std::optional<ReadBefore> samBefore = ReadExisting(samPath);
             plan.files.push_back({{"--sam", InspectNamedOutput("--sam", samPath)},
-                                  magic::SamFileText(locality, samBefore.value_or(std::string()))});
+                                  magic::SamFileText(locality, samBefore ? samBefore->bytes : std::string()),
+                                  samBefore});
+            std::vector<std::string> written;
             for (const magic::SamSample& sample : locality.samples) {
                 const std::string path = site + "/" + sample.file;
-                const std::optional<std::string> before = ReadExisting(path);
+                std::optional<ReadBefore> before = ReadExisting(path);
+                std::string why;
+                if (before && !magic::SampleFileUnderstood(before->bytes, why)) {
+                    plan.leftAsTheyWere.push_back("--sam " + Shown(path) + ": " + why +
+                                                  ": left as it was, not written");
+                    continue;
+                }
+                if (before) {
+                    before->carriesAppends = true;  // the measurements the magnetometer appends
+                }
+                const std::optional<std::string> bytes =
+                    before ? std::optional<std::string>(before->bytes) : std::nullopt;
                 plan.files.push_back({{"--sam", InspectNamedOutput("--sam", path)},
-                                      magic::SampleFileText(locality, sample, before)});
+                                      magic::SampleFileText(locality, sample, bytes), std::move(before)});
+                written.push_back(sample.file);
+            }
+            if (samBefore) {
+                RefuseTurnedSamples(samPath, magic::ReadSamFile(samBefore->bytes), written);
             }
         }
     } catch (...) {

@@ -70,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(OnlyCrlf(text), "a sample file line that does not end in CRLF");
             const auto back = magic::ReadSampleHeader(text);
             Require(back.has_value(), "a sample file whose line 2 does not read back");
+            std::string why;
+            Require(magic::SampleFileUnderstood(text, why), "a sample file of ours that a later run would not rewrite");
             Require(Apart(back->coreStrike, s.coreStrike) <= 0.051, "the core strike read back differs");
             Require(std::fabs(back->coreDip - s.coreDip) <= 0.051, "the core dip read back differs");
             Require(Apart(back->bedStrike, s.bedStrike) <= 0.051, "the bedding strike read back differs");

@@ -202,10 +202,81 @@ TEST(SamFiles, MeasurementsAreKeptByteForByte) {
     EXPECT_EQ(magic::SampleFileText(l, l.samples[0], std::string("one line")), header);
 }
 
+// Line 2 is replaced only where it reads as an orientation line: a file
+// whose orientation line is missing, or has no line end and the first
+// measurement glued on, would lose that measurement.
+TEST(SamFiles, OnlyAFileWhoseLine2IsAnOrientationLineIsRewritten) {
+    struct Case {
+        std::string text;
+        bool understood;
+    };
+    const Case cases[] = {
+        {"SR01a        x\r\n   12.2   0.0   0.0  45.0  12.0  10.8\r\nNRM 1\r\n", true},
+        {"SR01a\r\n      0 287.1  20.0  90.0   0.0   1.0\r\n", true},   // the lab tool's
+        {"SR01a\n   0.0 287.1 -20.0 190.0   0.0   1.0", true},        // a narrower level, no line end
+        {"SR01a\r\n      0 287.1  20.0  90.0   0.0   1.0  \r\n", true},  // blanks after it
+        {"", true},                                                       // nothing to lose
+        {"SR01a        x\r\nNRM    188.9 -06.6 3.94E-04\r\n", false},    // no orientation line
+        {"SR01a\r\n      0 287.1  20.0  90.0   0.0   1.0NRM    188.9 -06.6\r\n", false},  // glued
+        {"SR01a\r\n0 287.1 20.0 90.0 0.0 1.0\r\n", false},              // the numbers, not the widths
+        {"SR01a\r\n      0 287.1  20.0  90.0   0.0\r\n", false},         // a field short
+        {"SR01a\r\n      0 287.1  20.0  90.0   0.0   1.0   1.0\r\n", false},  // a field more
+        {"SR01a\r\n      0 287.1  2O.0  90.0   0.0   1.0\r\n", false},   // a letter O
+        {"SR01a line 1 alone\r\n", false},
+        {"old\nold\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string why;
+        EXPECT_EQ(magic::SampleFileUnderstood(c.text, why), c.understood) << why;
+        EXPECT_EQ(why.empty(), c.understood);
+    }
+    // What this program writes reads back as understood.
+    const magic::SamLocality l = Locality();
+    std::string why;
+    EXPECT_TRUE(magic::SampleFileUnderstood(magic::SampleFileText(l, l.samples[0], std::nullopt), why)) << why;
+}
+
+// The format line and the description of a SITE.sam there before are
+// kept, and the samples it lists that the run does not write stay listed.
 TEST(SamFiles, SamplesListedBeforeStayListed) {
     const magic::SamLocality l = Locality();
-    EXPECT_EQ(magic::SamFileText(l, "CIT\r\nold comment\r\n 40.0 240.0   0.0\r\nSR01b\r\nSR01a\r\n"),
-              "CIT\r\nSnake River, flow 1\r\n  43.5 243.8   0.0\r\nSR01a\r\nSR01b\r\n");
+    EXPECT_EQ(magic::SamFileText(l, "CIT\r\nold comment\r\n 40.0 240.0   0.0\r\nSR01b  12.0 A1\r\nSR01a\r\n"),
+              "CIT\r\nold comment\r\n  43.5 243.8   0.0\r\nSR01a\r\nSR01b  12.0 A1\r\n");
+    // A byte-order mark is read past, as a site sheet's is: CIT is still the
+    // format line and the place line no sample.
+    EXPECT_EQ(magic::SamFileText(l, "\xEF\xBB\xBF" "CIT\r\nPilbara dykes\r\n -20.9 118.8   0.0\r\nSR01c\r\n"),
+              "CIT\r\nPilbara dykes\r\n  43.5 243.8   0.0\r\nSR01a\r\nSR01c\r\n");
+}
+
+TEST(SamFiles, AnOldSamFileIsReadAsTheReadersReadIt) {
+    struct Case {
+        std::string text;
+        std::string format, description;
+        std::optional<double> declination;
+        std::vector<std::string> samples;
+    };
+    const Case cases[] = {
+        {"CIT\r\nSnake River\r\n  43.5 243.8   1.1\r\nSR01a\r\nSR01b\r\n", "CIT", "Snake River", 1.1,
+         {"SR01a", "SR01b"}},
+        {"\xEF\xBB\xBF" "CIT\r\nPilbara\r\n -20.9 118.8  12.3\r\nPIL1\r\n", "CIT", "Pilbara", 12.3, {"PIL1"}},
+        {"\xEF\xBB\xBFPilbara\r\n -20.9 118.8  12.3\r\nPIL1\r\n", "", "Pilbara", 12.3, {"PIL1"}},  // no format line
+        {"Snake River\n 43.5 243.8 -3.0  10.0   5.0  20.0  15.0\n\nSR01a   1.5 A\n", "", "Snake River", -3.0,
+         {"SR01a   1.5 A"}},  // a fold axis and a bedding after the declination; a blank line
+        {"CIT\r\nx\r\n 43.5 243.8\r\nSR01a\r\n", "CIT", "x", std::nullopt, {"SR01a"}},  // no declination
+        {"CIT\r\nx\r\n 43.5 243.8 1,1\r\nSR01a\r\n", "CIT", "x", std::nullopt, {"SR01a"}},  // not a number
+        {"", "", "", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const magic::SamFileBefore b = magic::ReadSamFile(c.text);
+        EXPECT_EQ(b.format, c.format);
+        EXPECT_EQ(b.description, c.description);
+        EXPECT_EQ(b.declination, c.declination);
+        EXPECT_EQ(b.sampleLines, c.samples);
+    }
+    EXPECT_EQ(magic::SamplesListedApart(magic::ReadSamFile(cases[0].text), {"SR01a", "SR01c"}),
+              std::vector<std::string>{"SR01b"});
 }
 
 magic::SampleOrientation Oriented(const std::string& sample, const std::string& site) {
@@ -238,6 +309,18 @@ TEST(SamFiles, WhatDoesNotFitIsAnErrorNamingTheSampleAndTheLimit) {
         {"AB", "AB\x01", 1.0, "it holds a control character"},
         {"AB", "AB.sam", 1.0, "the name of the locality's .sam file"},
         {"A B", "A B1", 1.0, "a locality id with a blank"},
+        // Names the lab's other computers cannot hold, or hold as another.
+        {"P\xC3\xA9", "P\xC3\xA9" "1", 1.0, "site \"P\xC3\xA9\": no name the lab's computers can all hold (a character outside printable ASCII"},
+        {"PIR", "PIR1\xC3\xA9", 1.0, "sample \"PIR1\xC3\xA9\": no name the lab's computers can all hold (a character outside"},
+        {"AB", "AB1:2", 1.0, "it holds \":\", which Windows cannot hold in a name"},
+        {"AB", "AB1?", 1.0, "it holds \"?\""},
+        {"AB", "AB1\\2", 1.0, "it holds \"\\\""},
+        {"AB", "AB1.", 1.0, "Windows drops a trailing dot or blank"},
+        {"CON", "CON1", 1.0, "site \"CON\": no name the lab's computers can all hold (Windows keeps CON for a device"},
+        {"AB", "com1.txt", 1.0, "Windows keeps COM1 for a device, with or without an extension"},
+        {"AB", "Lpt9", 1.0, "Windows keeps LPT9 for a device"},
+        {"AB", "nul.x.y", 1.0, "Windows keeps NUL for a device"},
+        {"AB", "ab.SAM", 1.0, "the name of the locality's .sam file but for letter case"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
@@ -251,6 +334,19 @@ TEST(SamFiles, WhatDoesNotFitIsAnErrorNamingTheSampleAndTheLimit) {
         }
         EXPECT_TRUE(found) << l.errors.front().text;
     }
+    // Names of this kind that Windows holds are no error.
+    for (const char* fine : {"COM10", "COMa", "CONSOLE1", "AUX1x", "AB1-2_3(4)"}) {
+        SCOPED_TRACE(fine);
+        EXPECT_TRUE(magic::BuildLocalities(std::vector{Oriented(fine, "AB")}, {}).errors.empty());
+    }
+    // Names that differ only by letter case are one file or folder there.
+    const magic::SamLocalities clash = magic::BuildLocalities(
+        std::vector{Oriented("AB1a", "AB"), Oriented("AB1A", "AB"), Oriented("ab2", "ab"), Oriented("AB2", "AB")}, {});
+    ASSERT_EQ(clash.errors.size(), 2u);
+    EXPECT_EQ(clash.errors[0].text, "sample \"AB1A\": differs from \"AB1a\" only by letter case: one file on Windows, "
+                                    "a FAT stick or an SMB share");
+    EXPECT_EQ(clash.errors[1].text, "site \"ab\": differs from the site \"AB\" only by letter case: one folder on "
+                                    "Windows, a FAT stick or an SMB share");
     // Nothing orients it: left out and named, no error.
     magic::SampleOrientation none = Oriented("AB2", "AB");
     none.azimuth.reset();
@@ -338,6 +434,77 @@ TEST_F(SamRun, AnExistingFolderKeepsItsMeasurementsAndOtherFiles) {
     EXPECT_NE(run.err.find("a symbolic link: nothing is written outside the --sam folder"), std::string::npos)
         << run.err;
     EXPECT_TRUE(std::filesystem::is_empty(Path("elsewhere")));
+}
+
+// A sample file whose line 2 is no orientation line is left as it was and
+// named; the rest of the locality is written, and the exit status is 1.
+TEST_F(SamRun, ASampleFileNotUnderstoodIsLeftAsItWas) {
+    const std::string sheet = Sheet("GW3-", -31.974709, 18.740605,
+                                    "1,,0,173,37,,,no,374,2,2025,5,31,15,52,1,,,,,,,\n"
+                                    "2,,0,120,19,,,no,321,2,2025,5,31,15,57,1,,,,,,,\n");
+    std::filesystem::create_directories(Path("sam/GW3-"));
+    const std::string noOrientation = "GW3-1        old\r\nNRM    136.6  20.0\r\nAF 5   130.1  21.0\r\n";
+    {
+        std::ofstream(Path("sam/GW3-/GW3-1"), std::ios::binary) << noOrientation;
+    }
+    series::RunOptions options;
+    options.sam = Path("sam");
+    const auto run = RunSeriesOn(sheet, options);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(Slurp(Path("sam/GW3-/GW3-1")), noOrientation);
+    EXPECT_NE(run.err.find("GW3-/GW3-1: its line 2 does not read as an orientation line"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("left as it was, not written"), std::string::npos) << run.err;
+    EXPECT_TRUE(magic::ReadSampleHeader(Slurp(Path("sam/GW3-/GW3-2"))));
+    EXPECT_EQ(Slurp(Path("sam/GW3-/GW3-.sam")), "Teel basalt; flow 2\r\n -32.0  18.7   0.0\r\nGW3-1\r\nGW3-2\r\n");
+}
+
+// A SITE.sam there before with a declination other than 0.0 turns the
+// samples it lists by it: the run refuses, naming them, while it lists a
+// sample that the run does not write; when the run writes every one, the
+// new file's 0.0 is right for all, and its description is kept.
+TEST_F(SamRun, AnOldDeclinationIsNeverDroppedForSamplesNotWritten) {
+    const std::string sheet = Sheet("PIL", -20.9, 118.8,
+                                    "1,,0,173,37,,,no,,8,2024,12,10,9,0,1,,,,,,,\n"
+                                    "2,,0,120,19,,,no,,8,2024,12,10,9,5,1,,,,,,,\n");
+    std::filesystem::create_directories(Path("sam/PIL"));
+    const std::string measured = "PIL3        old\r\n      0 100.0 -40.0  90.0   0.0   1.0\r\nNRM    136.6  20.0\r\n";
+    series::RunOptions options;
+    options.sam = Path("sam");
+    struct Case {
+        const char* declination;
+        bool refused;
+    };
+    for (const Case c : {Case{"  1.1", true}, Case{" 12.3", true}, Case{" -0.0", false}, Case{"     ", true}}) {
+        SCOPED_TRACE(c.declination);
+        const std::string samBefore = "\xEF\xBB\xBF" "CIT\r\nPilbara dykes\r\n -20.9 118.8" + std::string(c.declination) +
+                                      "\r\nPIL1\r\nPIL3\r\n";
+        {
+            std::ofstream(Path("sam/PIL/PIL.sam"), std::ios::binary) << samBefore;
+            std::ofstream(Path("sam/PIL/PIL3"), std::ios::binary) << measured;
+        }
+        std::filesystem::remove(Path("sam/PIL/PIL1"));
+        const auto run = RunSeriesOn(sheet, options);
+        if (c.refused) {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_NE(run.err.find("PIL.sam: its "), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("sample \"PIL3\", which it lists and this run does not write,"), std::string::npos)
+                << run.err;
+            EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
+            EXPECT_EQ(Slurp(Path("sam/PIL/PIL.sam")), samBefore);
+            EXPECT_FALSE(std::filesystem::exists(Path("sam/PIL/PIL1")));
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(Slurp(Path("sam/PIL/PIL.sam")), "CIT\r\nPilbara dykes\r\n -20.9 118.8   0.0\r\nPIL1\r\nPIL2\r\nPIL3\r\n");
+        }
+        EXPECT_EQ(Slurp(Path("sam/PIL/PIL3")), measured);
+    }
+    // Every sample it lists written by the run: 0.0 is right for each.
+    {
+        std::ofstream(Path("sam/PIL/PIL.sam"), std::ios::binary) << "CIT\r\nPilbara dykes\r\n -20.9 118.8  12.3\r\nPIL2\r\n";
+    }
+    const auto run = RunSeriesOn(sheet, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp(Path("sam/PIL/PIL.sam")), "CIT\r\nPilbara dykes\r\n -20.9 118.8   0.0\r\nPIL1\r\nPIL2\r\n");
 }
 
 // A site of a notebook whose sun readings were reduced with a slip: its
