@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <unordered_map>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -44,6 +46,29 @@ std::optional<ReadBefore> ReadExisting(const std::string& path) {
         throw FileError("--sam " + Shown(path) + ": cannot be read: " + error);
     }
     return read;
+}
+
+// The names in a folder by their letter case folded (none when it is not
+// there yet).
+using FoldedNames = std::unordered_map<std::string, std::string>;
+FoldedNames NamesIn(const std::string& folder) {
+    FoldedNames names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
+        const std::string name = at->path().filename().string();
+        names.emplace(magic::FoldedName(name), name);
+    }
+    return names;
+}
+
+// A name the run writes that a file or folder there differs from only by
+// letter case.
+void AddClash(std::vector<std::string>& clashes, const FoldedNames& there, const std::string& name,
+              const std::string& folder) {
+    const auto at = there.find(magic::FoldedName(name));
+    if (at != there.end() && at->second != name) {
+        clashes.push_back(Shown(folder + "/" + name) + " and " + Shown(folder + "/" + at->second));
+    }
 }
 
 // A SITE.sam there before whose declination is not 0.0 turns every sample
@@ -92,10 +117,21 @@ SamPlan PlanLocalities(const std::string& folder, const magic::SamLocalities& lo
             plan.madeFolders.push_back(folder);
         }
         const std::string base = folder.ends_with('/') ? folder : folder + "/";
+        std::vector<std::string> clashes;
+        const FoldedNames sites = NamesIn(folder);
         for (const magic::SamLocality& locality : localities.localities) {
             const std::string site = base + locality.site;
+            AddClash(clashes, sites, locality.site, folder);
             if (MakeOutputFolder("--sam", site, false)) {
                 plan.madeFolders.push_back(site);
+            }
+            const FoldedNames files = NamesIn(site);
+            AddClash(clashes, files, locality.site + ".sam", site);
+            for (const magic::SamSample& sample : locality.samples) {
+                AddClash(clashes, files, sample.file, site);
+            }
+            if (!clashes.empty()) {
+                continue;  // nothing read where nothing is written
             }
             const std::string samPath = site + "/" + locality.site + ".sam";
             const std::optional<ReadBefore> samBefore = ReadExisting(samPath);
@@ -124,6 +160,18 @@ SamPlan PlanLocalities(const std::string& folder, const magic::SamLocalities& lo
             if (samBefore) {
                 RefuseTurnedSamples(samPath, magic::ReadSamFile(samBefore->bytes), written);
             }
+        }
+        if (!clashes.empty()) {
+            std::string text = "--sam: " + std::to_string(clashes.size()) + " name" + (clashes.size() == 1 ? "" : "s") +
+                               " apart from a file there only by letter case, one file on Windows, a FAT stick or "
+                               "an SMB share; nothing written";
+            for (std::size_t i = 0; i < clashes.size() && i < 20; ++i) {
+                text += "\n  " + clashes[i];
+            }
+            if (clashes.size() > 20) {
+                text += "\n  and " + std::to_string(clashes.size() - 20) + " more";
+            }
+            throw FileError(text);
         }
     } catch (...) {
         RemoveMadeFolders(plan.madeFolders);

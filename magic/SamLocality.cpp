@@ -85,15 +85,6 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
     return lines;
 }
 
-// A name as Windows, FAT and SMB compare names: letter case aside (ASCII
-// only: other names are refused first).
-std::string Folded(std::string_view name) {
-    std::string folded(name);
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return folded;
-}
-
 std::string_view FirstWord(std::string_view line) {
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string_view::npos) {
@@ -155,7 +146,7 @@ public:
             error(named + "no plain file name (" + why + ")");
         } else if (!IsPortableFileName(s.file, why)) {
             error(named + "no name the lab's computers can all hold (" + why + ")");
-        } else if (Folded(s.file) == Folded(locality.site + ".sam")) {
+        } else if (FoldedName(s.file) == FoldedName(locality.site + ".sam")) {
             error(named + "the name of the locality's .sam file" +
                   (s.file == locality.site + ".sam" ? "" : " but for letter case: one file on Windows, a FAT stick or an SMB share"));
         }
@@ -183,7 +174,7 @@ public:
         }
         if (!files_[locality.site].insert(s.file).second) {
             error(named + "named twice in the locality " + series::QuotedShown(locality.site));
-        } else if (const auto [at, isNew] = folded_[locality.site].try_emplace(Folded(s.file), s.file); !isNew) {
+        } else if (const auto [at, isNew] = folded_[locality.site].try_emplace(FoldedName(s.file), s.file); !isNew) {
             error(named + "differs from " + series::QuotedShown(at->second) +
                   " only by letter case: one file on Windows, a FAT stick or an SMB share");
         }
@@ -239,7 +230,7 @@ private:
             error(named + "no plain folder name (" + why + ")");
         } else if (!IsPortableFileName(o.site, why)) {
             error(named + "no name the lab's computers can all hold (" + why + ")");
-        } else if (const auto [at, isNew] = foldedSites_.try_emplace(Folded(o.site), o.site); !isNew) {
+        } else if (const auto [at, isNew] = foldedSites_.try_emplace(FoldedName(o.site), o.site); !isNew) {
             error(named + "differs from the site " + series::QuotedShown(at->second) +
                   " only by letter case: one folder on Windows, a FAT stick or an SMB share");
         }
@@ -282,6 +273,14 @@ bool IsPlainFileName(std::string_view name, std::string& why) {
         return true;
     }
     return false;
+}
+
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+    });
+    return folded;
 }
 
 bool IsPortableFileName(std::string_view name, std::string& why) {

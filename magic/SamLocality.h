@@ -90,6 +90,9 @@ std::vector<std::string> SamplesListedApart(const SamFileBefore& before, const s
 // an extension). why says what is wrong.
 bool IsPortableFileName(std::string_view name, std::string& why);
 
+// A name as Windows, FAT and SMB compare names: ASCII letter case aside.
+std::string FoldedName(std::string_view name);
+
 // SITE.sam. before: the file this replaces, whose format line and
 // description are kept, and whose sample lines naming other samples are
 // kept after the new ones.

@@ -189,7 +189,7 @@ TEST(SamFiles, FixedColumnsAndCrlfAsTheSoftwareReadsThem) {
 TEST(SamFiles, MeasurementsAreKeptByteForByte) {
     const magic::SamLocality l = Locality();
     const std::string header = magic::SampleFileText(l, l.samples[0], std::string());
-    for (const std::string measurements :
+    for (const std::string& measurements :
          {std::string("NRM    188.9 -06.6 3.94E-04 hargrave 2014-11-19 15:17:12 \nTT 100 182.8\n\n"),
           std::string("NRM    1\r\nAF 5   2\r\n"), std::string("NRM 1\rAF 2"), std::string("\xFF\x00z", 3),
           std::string()}) {
@@ -456,6 +456,37 @@ TEST_F(SamRun, ASampleFileNotUnderstoodIsLeftAsItWas) {
     EXPECT_NE(run.err.find("left as it was, not written"), std::string::npos) << run.err;
     EXPECT_TRUE(magic::ReadSampleHeader(Slurp(Path("sam/GW3-/GW3-2"))));
     EXPECT_EQ(Slurp(Path("sam/GW3-/GW3-.sam")), "Teel basalt; flow 2\r\n -32.0  18.7   0.0\r\nGW3-1\r\nGW3-2\r\n");
+}
+
+// A name the run writes beside a file or folder that differs from it only
+// by letter case: one file on the lab's Windows computer. Refused, both
+// named, before anything is written.
+TEST_F(SamRun, ANameApartFromAFileThereOnlyByCaseIsRefused) {
+    const std::string sheet = Sheet("GW3-", -31.974709, 18.740605,
+                                    "1,,0,173,37,,,no,374,2,2025,5,31,15,52,1,,,,,,,\n"
+                                    "2,,0,120,19,,,no,321,2,2025,5,31,15,57,1,,,,,,,\n");
+    series::RunOptions options;
+    options.sam = Path("sam");
+    struct Case {
+        const char* there;  // under sam/
+        const char* said;
+    };
+    for (const Case c : {Case{"GW3-/gw3-2", "GW3-/GW3-2 and "}, Case{"GW3-/gw3-.SAM", "GW3-/GW3-.sam and "},
+                         Case{"gw3-/x", "sam/GW3- and "}}) {
+        SCOPED_TRACE(c.there);
+        std::filesystem::remove_all(Path("sam"));
+        std::filesystem::create_directories(std::filesystem::path(Path("sam")) / c.there);
+        std::filesystem::remove(std::filesystem::path(Path("sam")) / c.there);
+        {
+            std::ofstream(std::filesystem::path(Path("sam")) / c.there) << "measured";
+        }
+        const auto run = RunSeriesOn(sheet, options);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("apart from a file there only by letter case"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("sam/GW3-/GW3-1")));
+        EXPECT_EQ(Slurp((std::filesystem::path(Path("sam")) / c.there).string()), "measured");
+    }
 }
 
 // A SITE.sam there before with a declination other than 0.0 turns the
