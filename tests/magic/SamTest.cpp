@@ -543,11 +543,11 @@ TEST_F(SamRun, AnOldDeclinationIsNeverDroppedForSamplesNotWritten) {
 class SiteCause : public testing::Test {
 protected:
     // Eight samples at 45 N 10 E on 2020-07-15 from 07:00 local (UTC+2),
-    // half an hour apart (or four minutes, cores of one direction, where a
+    // minutesApart apart (or four minutes, cores of one direction, where a
     // reversed dial turns them alike), the magnetic azimuths the true ones
-    // less the model's declination.
+    // less the model's declination and compassOff.
     static magic::Notebook Site(double writtenHoursToGmt, bool dialReversed, double compassOff = 0.0,
-                                double writtenLongitude = 10.0) {
+                                double writtenLongitude = 10.0, int minutesApart = 30) {
         magic::Notebook n;
         n.offsetColumn = magic::OffsetColumn::HoursToGmt;
         series::ModelDeclinations model;
@@ -559,7 +559,8 @@ protected:
             row.latitude = 45.0;
             row.longitude = writtenLongitude;
             row.date = series::CalendarDate{2020, 7, 15};
-            row.clock = dialReversed ? convert::ClockTime{7, 4 * i, 0} : convert::ClockTime{7 + i / 2, (i % 2) * 30, 0};
+            row.clock = dialReversed ? convert::ClockTime{7, 4 * i, 0}
+                                     : convert::ClockTime{7 + i * minutesApart / 60, i * minutesApart % 60, 0};
             row.fieldDip = 40;
             const double arrow = dialReversed ? 20.0 + 2.0 * i : 20.0 + 37.0 * i;
             convert::ReadingValues v = testing_support::Place(10.0, 45.0, 2020, 7, 15, -2.0);
@@ -612,11 +613,43 @@ TEST_F(SiteCause, TheSignOfTheOffsetIsNamed) {
     EXPECT_EQ(d->cause, "hours_to_gmt -2 instead of 2") << text;
 }
 
-TEST_F(SiteCause, ALongitudesSignIsNamed) {
+// A longitude's sign moves the clock's Sun by 80 minutes: over four hours
+// and forty minutes of a morning that spreads the lines through the day
+// past a compass's noise, and it is named; over three and a half hours the
+// spread it takes away is a degree, which a compass deflected by a constant
+// angle leaves as well: both are named, and the cause cannot be told.
+TEST_F(SiteCause, ALongitudesSignIsNamedWhereTheDayShowsIt) {
     std::string text;
-    const auto d = Diagnose(Site(-2.0, false, 0.0, -10.0), text);
+    auto d = Diagnose(Site(-2.0, false, 0.0, -10.0, 40), text);
     ASSERT_TRUE(d) << text;
     EXPECT_EQ(d->cause, "longitude 10 instead of 350") << text;
+    d = Diagnose(Site(-2.0, false, 0.0, -10.0), text);
+    ASSERT_TRUE(d) << text;
+    EXPECT_TRUE(d->cause.empty()) << text;
+    EXPECT_NE(text.find("; the cause cannot be told: a magnetic compass deflected by a constant angle (an anomaly at "
+                        "the site, or a compass read with its own offset), longitude 10 instead of 350"),
+              std::string::npos)
+        << text;
+}
+
+// A right clock, and every magnetic strike read off by one angle (an
+// anomaly at the outcrop, the reason for a sun compass): the disagreement
+// is told, and no clock, dial or longitude is named, over four minutes or
+// nine hours, whichever way the compass is off.
+TEST_F(SiteCause, ACompassDeflectedByAConstantAngleIsGivenNoSlip) {
+    for (const double off : {-25.0, -15.0, -8.0, 8.0, 15.0, 25.0}) {
+        for (const int minutes : {4, 10, 30, 80}) {
+            SCOPED_TRACE(std::to_string(off) + " degrees, " + std::to_string(minutes) + " minutes apart");
+            std::string text;
+            const auto d = Diagnose(Site(-2.0, false, off, 10.0, minutes), text);
+            ASSERT_TRUE(d);
+            EXPECT_NEAR(d->degrees, std::fabs(off), 0.5);
+            EXPECT_TRUE(d->cause.empty()) << text;
+            if (!d->rivals.empty()) {
+                EXPECT_TRUE(d->rivals.front().starts_with("a magnetic compass deflected by a constant angle")) << text;
+            }
+        }
+    }
 }
 
 TEST_F(SiteCause, ALocalDisturbanceIsNoSlip) {
@@ -640,25 +673,32 @@ TEST_F(SiteCause, ADialReadTheOtherWayRoundIsNamed) {
 namespace {
 
 // Sites drawn at random (places 60 S to 60 N, 2000 to 2025, mornings and
-// afternoons, 4 to 10 cores 10 minutes apart, compass noise of a degree,
-// dials read to half a degree), honest or with one slip: an honest site
-// is never given a cause, and a slipped one never the wrong cause.
+// afternoons, 4 to 10 cores 10 minutes apart or, a long series, 40 minutes
+// apart, compass noise of a degree, dials read to half a degree), honest,
+// with one slip, or with every magnetic strike deflected by one angle (8,
+// 15 or 25 degrees either way: an anomaly at the outcrop): an honest or a
+// deflected site is never given a cause, and a slipped one never the wrong
+// cause.
 TEST(SiteCauseRates, NoWrongCauseIsNamed) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     std::normal_distribution<double> noise(0.0, 1.0);
     series::ModelDeclinations model;
-    enum Kind { Honest, HourLater, HourEarlier, SignFlipped, LongitudeSign, DialReversed, kKinds };
-    int named[kKinds] = {}, right[kKinds] = {}, told[kKinds] = {}, sites[kKinds] = {};
-    for (int trial = 0; trial < 1200; ++trial) {
+    enum Kind { Honest, HourLater, HourEarlier, SignFlipped, LongitudeSign, DialReversed, Deflected, kKinds };
+    constexpr double kDeflections[] = {-25.0, -15.0, -8.0, 8.0, 15.0, 25.0};
+    int named[kKinds][2] = {}, right[kKinds][2] = {}, told[kKinds][2] = {}, sites[kKinds][2] = {};
+    for (int trial = 0; trial < 4200; ++trial) {
         const Kind kind = static_cast<Kind>(trial % kKinds);
+        const int longSeries = (trial / kKinds) % 2;
+        const int minutesApart = longSeries ? 40 : 10;
+        const double deflection = kind == Deflected ? kDeflections[(trial / kKinds / 2) % 6] : 0.0;
         const double latitude = -60.0 + 120.0 * uniform(random);
         const double longitude = 360.0 * uniform(random);
         const double hoursToGmt = std::round(-longitude / 15.0 > -12 ? -longitude / 15.0 : 24 - longitude / 15.0);
         const int year = 2000 + static_cast<int>(25 * uniform(random));
         const int month = 1 + static_cast<int>(12 * uniform(random));
         const int day = 1 + static_cast<int>(28 * uniform(random));
-        const int startHour = 7 + static_cast<int>(9 * uniform(random));
+        const int startHour = 7 + static_cast<int>((longSeries ? 4 : 9) * uniform(random));
         const int cores = 4 + static_cast<int>(7 * uniform(random));
         const double direction = 360.0 * uniform(random);
         magic::Notebook n;
@@ -672,7 +712,7 @@ TEST(SiteCauseRates, NoWrongCauseIsNamed) {
             row.latitude = latitude;
             row.longitude = kind == LongitudeSign ? series::NormalizeDegrees(-longitude) : longitude;
             row.date = series::CalendarDate{year, month, day};
-            row.clock = convert::ClockTime{startHour + (i * 10) / 60, (i * 10) % 60, 0};
+            row.clock = convert::ClockTime{startHour + (i * minutesApart) / 60, (i * minutesApart) % 60, 0};
             row.fieldDip = 40;
             convert::ReadingValues v = testing_support::Place(longitude, latitude, year, month, day, hoursToGmt);
             v.clock = *row.clock;
@@ -685,7 +725,7 @@ TEST(SiteCauseRates, NoWrongCauseIsNamed) {
             row.shadowAngle = kind == DialReversed ? series::NormalizeDegrees(-shadow) : shadow;
             row.hasShadowAngle = true;
             const std::optional<double> declination = model.At(latitude, longitude, sun.julianDate);
-            row.magAzimuth = series::NormalizeDegrees(arrow - declination.value_or(0.0) + noise(random));
+            row.magAzimuth = series::NormalizeDegrees(arrow - declination.value_or(0.0) + noise(random) - deflection);
             row.hoursToGmt = kind == HourLater     ? hoursToGmt + 1.0
                              : kind == HourEarlier ? hoursToGmt - 1.0
                              : kind == SignFlipped ? -hoursToGmt
@@ -700,32 +740,41 @@ TEST(SiteCauseRates, NoWrongCauseIsNamed) {
         if (result.sites.size() != 1) {
             continue;
         }
-        ++sites[kind];
+        ++sites[kind][longSeries];
         const auto d = series::DiagnoseSite(result.sites.front(), series::OffsetSource::HoursToGmt, {270.0});
         if (!d) {
             continue;
         }
-        ++told[kind];
+        ++told[kind][longSeries];
         if (d->cause.empty()) {
             continue;
         }
-        ++named[kind];
+        ++named[kind][longSeries];
         const std::string hours = "hours_to_gmt " + std::to_string(static_cast<int>(hoursToGmt)) + " instead of " +
                                   std::to_string(static_cast<int>(*n.rows.front().hoursToGmt));
         const std::string want = kind == HourLater || kind == HourEarlier || kind == SignFlipped ? hours
                                  : kind == LongitudeSign                                         ? "longitude "
                                  : kind == DialReversed ? "the shadow dial read the other way round"
                                                         : "(none)";
-        right[kind] += d->cause.starts_with(want) && (kind == LongitudeSign || d->cause == want) ? 1 : 0;
+        right[kind][longSeries] += d->cause.starts_with(want) && (kind == LongitudeSign || d->cause == want) ? 1 : 0;
     }
-    const char* names[kKinds] = {"honest", "hours +1", "hours -1", "hours sign", "longitude sign", "dial reversed"};
+    const char* names[kKinds] = {"honest",         "hours +1",      "hours -1", "hours sign",
+                                 "longitude sign", "dial reversed", "deflected"};
     for (int k = 0; k < kKinds; ++k) {
-        std::printf("%-15s %4d sites, %4d told a disagreement, %4d given a cause, %4d the right one\n", names[k],
-                    sites[k], told[k], named[k], right[k]);
-        EXPECT_EQ(named[k], right[k]) << names[k] << ": a wrong cause";
+        for (int length = 0; length < 2; ++length) {
+            std::printf("%-15s %-6s %4d sites, %4d told a disagreement, %4d given a cause, %4d the right one\n",
+                        names[k], length ? "long" : "short", sites[k][length], told[k][length], named[k][length],
+                        right[k][length]);
+            EXPECT_EQ(named[k][length], right[k][length]) << names[k] << ": a wrong cause";
+        }
     }
-    EXPECT_EQ(named[Honest], 0);
-    EXPECT_EQ(told[Honest], 0);
+    for (int length = 0; length < 2; ++length) {
+        EXPECT_EQ(named[Honest][length], 0);
+        EXPECT_EQ(told[Honest][length], 0);
+        EXPECT_EQ(named[Deflected][length], 0);
+        EXPECT_EQ(told[Deflected][length], sites[Deflected][length]);  // 8 degrees or more: always told
+        EXPECT_GT(sites[Deflected][length], 100);
+    }
 }
 
 }  // namespace
