@@ -672,6 +672,28 @@ TEST_F(SiteCause, ADialReadTheOtherWayRoundIsNamed) {
 
 namespace {
 
+// The docs' Pilbara dyke with its right GMT_offset (8), and every magnetic
+// core strike read 15 degrees low, as an anomaly at the outcrop makes them:
+// over its 48 minutes an hour's slip of the clock looks the same, so no
+// slip is named, and the deflected compass is.
+TEST_F(SamRun, AnAnomalyAtTheOutcropIsNotTakenForTheClock) {
+    const std::string rows = "1,,0,64,44,,,,217.5,8,2024,6,12,9,30,10.1,,,,,,,\n"
+                             "2,,0.5,199,38,,,,355,8,2024,6,12,9,42,10.7,,,,,,,\n"
+                             "3,,1.1,124,47,,,,282.5,8,2024,6,12,9,55,9.9,,,,,,,\n"
+                             "4,,1.6,314,35,,,,115,8,2024,6,12,10,6,10.3,,,,,,,\n"
+                             "5,,2.0,354,41,,,,158,8,2024,6,12,10,18,10.8,,,,,,,\n";
+    series::RunOptions options;
+    options.sam = Path("sam");
+    const auto run = RunSeriesOn(Sheet("PIL8", -20.9, 118.8, rows), options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string& said = run.err;
+    EXPECT_NE(said.find("site \"PIL8\": the sun and magnetic compasses disagree with the model by "), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("; the cause cannot be told: a magnetic compass deflected by a constant angle"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("likely"), std::string::npos) << said;
+}
+
 // Sites drawn at random (places 60 S to 60 N, 2000 to 2025, mornings and
 // afternoons, 4 to 10 cores 10 minutes apart or, a long series, 40 minutes
 // apart, compass noise of a degree, dials read to half a degree), honest,
