@@ -65,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const magic::SamLocality& l : built.localities) {
         Require(OnlyCrlf(magic::SamFileText(l)), "a .sam line that does not end in CRLF");
+        // An old SITE.sam of any bytes: read, and written again in CRLF lines.
+        const std::string again = magic::SamFileText(l, fuzzed);
+        Require(OnlyCrlf(again), "a .sam line after an old one that does not end in CRLF");
+        Require(!again.starts_with("\xEF\xBB\xBF"), "a byte-order mark written into a .sam file");
         for (const magic::SamSample& s : l.samples) {
             const std::string text = magic::SampleFileText(l, s, std::nullopt);
             Require(OnlyCrlf(text), "a sample file line that does not end in CRLF");

@@ -325,7 +325,7 @@ SamLocalities BuildLocalities(std::span<const SampleOrientation> samples,
 }
 
 SamFileBefore ReadSamFile(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) {
+    while (text.starts_with("\xEF\xBB\xBF")) {  // one, or one more from a careless copy
         text.remove_prefix(3);
     }
     const std::vector<std::string_view> lines = LinesOf(text);
