@@ -102,6 +102,38 @@ void RefuseTurnedSamples(const std::string& samPath, const magic::SamFileBefore&
                     "(write them in the same run, or move them to a locality of their own)");
 }
 
+// The files of one locality in its folder site: SITE.sam and each sample's,
+// read where they are there.
+void PlanLocality(const std::string& site, const magic::SamLocality& locality, SamPlan& plan) {
+    const std::string samPath = site + "/" + locality.site + ".sam";
+    const std::optional<ReadBefore> samBefore = ReadExisting(samPath);
+    plan.files.push_back({{"--sam", InspectNamedOutput("--sam", samPath)},
+                          magic::SamFileText(locality, samBefore ? samBefore->bytes : std::string()),
+                          samBefore});
+    std::vector<std::string> written;
+    for (const magic::SamSample& sample : locality.samples) {
+        const std::string path = site + "/" + sample.file;
+        std::optional<ReadBefore> before = ReadExisting(path);
+        std::string why;
+        if (before && !magic::SampleFileUnderstood(before->bytes, why)) {
+            plan.leftAsTheyWere.push_back("--sam " + Shown(path) + ": " + why +
+                                          ": left as it was, not written");
+            continue;
+        }
+        if (before) {
+            before->carriesAppends = true;  // the measurements the magnetometer appends
+        }
+        const std::optional<std::string> bytes =
+            before ? std::optional<std::string>(before->bytes) : std::nullopt;
+        plan.files.push_back({{"--sam", InspectNamedOutput("--sam", path)},
+                              magic::SampleFileText(locality, sample, bytes), std::move(before)});
+        written.push_back(sample.file);
+    }
+    if (samBefore) {
+        RefuseTurnedSamples(samPath, magic::ReadSamFile(samBefore->bytes), written);
+    }
+}
+
 }  // namespace
 
 void RemoveMadeFolders(const std::vector<std::string>& folders) {
@@ -133,33 +165,7 @@ SamPlan PlanLocalities(const std::string& folder, const magic::SamLocalities& lo
             if (!clashes.empty()) {
                 continue;  // nothing read where nothing is written
             }
-            const std::string samPath = site + "/" + locality.site + ".sam";
-            const std::optional<ReadBefore> samBefore = ReadExisting(samPath);
-            plan.files.push_back({{"--sam", InspectNamedOutput("--sam", samPath)},
-                                  magic::SamFileText(locality, samBefore ? samBefore->bytes : std::string()),
-                                  samBefore});
-            std::vector<std::string> written;
-            for (const magic::SamSample& sample : locality.samples) {
-                const std::string path = site + "/" + sample.file;
-                std::optional<ReadBefore> before = ReadExisting(path);
-                std::string why;
-                if (before && !magic::SampleFileUnderstood(before->bytes, why)) {
-                    plan.leftAsTheyWere.push_back("--sam " + Shown(path) + ": " + why +
-                                                  ": left as it was, not written");
-                    continue;
-                }
-                if (before) {
-                    before->carriesAppends = true;  // the measurements the magnetometer appends
-                }
-                const std::optional<std::string> bytes =
-                    before ? std::optional<std::string>(before->bytes) : std::nullopt;
-                plan.files.push_back({{"--sam", InspectNamedOutput("--sam", path)},
-                                      magic::SampleFileText(locality, sample, bytes), std::move(before)});
-                written.push_back(sample.file);
-            }
-            if (samBefore) {
-                RefuseTurnedSamples(samPath, magic::ReadSamFile(samBefore->bytes), written);
-            }
+            PlanLocality(site, locality, plan);
         }
         if (!clashes.empty()) {
             std::string text = "--sam: " + std::to_string(clashes.size()) + " name" + (clashes.size() == 1 ? "" : "s") +
