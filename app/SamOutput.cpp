@@ -73,9 +73,18 @@ void AddClash(std::vector<std::string>& clashes, const FoldedNames& there, const
 
 // A SITE.sam there before whose declination is not 0.0 turns every sample
 // it lists by it: the new file says 0.0, so a sample it lists and this run
-// does not write would be turned. Refused, naming them.
+// does not write would be turned. Refused, naming them; so is one that
+// gives a fold axis or a mean bedding after such a declination.
 void RefuseTurnedSamples(const std::string& samPath, const magic::SamFileBefore& before,
                          const std::vector<std::string>& written) {
+    if (before.declination && std::fabs(*before.declination) >= 0.05 && !before.afterDeclination.empty()) {
+        // Whether the readers turn a fold axis and a mean bedding by the
+        // declination too is not known here: kept as they are, they might not fit 0.0.
+        throw FileError("--sam " + Shown(samPath) + ": its declination is not 0.0, and its place line gives more after "
+                        "it (a fold axis or a mean bedding), which may have been given for that declination: nothing "
+                        "written (set the declination to 0.0 with those fields corrected, or move the samples to a "
+                        "locality of their own)");
+    }
     const std::vector<std::string> apart = magic::SamplesListedApart(before, written);
     if (apart.empty() || (before.declination && std::fabs(*before.declination) < 0.05)) {
         return;

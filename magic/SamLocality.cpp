@@ -346,15 +346,21 @@ SamFileBefore ReadSamFile(std::string_view text) {
         // Latitude, longitude, declination, then perhaps a fold axis and a bedding.
         std::vector<double> numbers;
         std::string_view place = lines[next++];
+        std::string_view afterThird;
         bool allNumbers = true;
         for (std::string_view word = FirstWord(place); !word.empty(); word = FirstWord(place)) {
             const auto value = Number(word);
             allNumbers = allNumbers && value.has_value();
             numbers.push_back(value.value_or(0.0));
             place.remove_prefix(place.find(word) + word.size());
+            if (numbers.size() == 3) {
+                afterThird = place;
+            }
         }
         if (allNumbers && numbers.size() >= 3 && std::isfinite(numbers[2])) {
             before.declination = numbers[2];
+            const std::size_t end = afterThird.find_last_not_of(" \t");
+            before.afterDeclination = end == std::string_view::npos ? "" : std::string(afterThird.substr(0, end + 1));
         }
     }
     for (; next < lines.size(); ++next) {
@@ -386,7 +392,8 @@ std::string SamFileText(const SamLocality& locality, std::string_view beforeText
     }
     text += OneLine(before.description.empty() ? locality.comment : before.description) + std::string(kEnd);
     text += " " + RightAligned(OneDecimal(locality.latitude), 5) + " " + RightAligned(AzimuthDecimal(locality.longitude), 5) +
-            " " + RightAligned(OneDecimal(locality.declination), 5) + std::string(kEnd);
+            " " + RightAligned(OneDecimal(locality.declination), 5) + OneLine(before.afterDeclination) +
+            std::string(kEnd);
     std::set<std::string, std::less<>> ours;
     for (const SamSample& s : locality.samples) {
         text += s.file + std::string(kEnd);

@@ -74,6 +74,9 @@ struct SamFileBefore {
     std::string format;       // "CIT" (or 2G, APP, JRA) when its first line is one
     std::string description;  // its comment line
     std::optional<double> declination;  // nullopt: its place line does not read as one
+    // What its place line has after the declination (a fold axis, a mean
+    // bedding), as it was, when the declination reads.
+    std::string afterDeclination;
     std::vector<std::string> sampleLines;  // as they were, blank lines left out
 };
 SamFileBefore ReadSamFile(std::string_view text);
@@ -93,9 +96,9 @@ bool IsPortableFileName(std::string_view name, std::string& why);
 // A name as Windows, FAT and SMB compare names: ASCII letter case aside.
 std::string FoldedName(std::string_view name);
 
-// SITE.sam. before: the file this replaces, whose format line and
-// description are kept, and whose sample lines naming other samples are
-// kept after the new ones.
+// SITE.sam. before: the file this replaces, whose format line,
+// description and fields after the declination are kept, and whose sample
+// lines naming other samples are kept after the new ones.
 std::string SamFileText(const SamLocality& locality, std::string_view before = {});
 
 // The sample file: lines 1 and 2, then every byte of before from its third

@@ -247,6 +247,9 @@ TEST(SamFiles, SamplesListedBeforeStayListed) {
     // format line and the place line no sample.
     EXPECT_EQ(magic::SamFileText(l, "\xEF\xBB\xBF" "CIT\r\nPilbara dykes\r\n -20.9 118.8   0.0\r\nSR01c\r\n"),
               "CIT\r\nPilbara dykes\r\n  43.5 243.8   0.0\r\nSR01a\r\nSR01c\r\n");
+    // A fold axis and a mean bedding after the declination are kept.
+    EXPECT_EQ(magic::SamFileText(l, "Snake River\r\n  43.5 243.8   0.0  10.0   5.0 200.0  15.0\r\nSR01a\r\n"),
+              "Snake River\r\n  43.5 243.8   0.0  10.0   5.0 200.0  15.0\r\nSR01a\r\n");
 }
 
 TEST(SamFiles, AnOldSamFileIsReadAsTheReadersReadIt) {
@@ -255,14 +258,15 @@ TEST(SamFiles, AnOldSamFileIsReadAsTheReadersReadIt) {
         std::string format, description;
         std::optional<double> declination;
         std::vector<std::string> samples;
+        std::string afterDeclination = "";
     };
     const Case cases[] = {
         {"CIT\r\nSnake River\r\n  43.5 243.8   1.1\r\nSR01a\r\nSR01b\r\n", "CIT", "Snake River", 1.1,
          {"SR01a", "SR01b"}},
         {"\xEF\xBB\xBF" "CIT\r\nPilbara\r\n -20.9 118.8  12.3\r\nPIL1\r\n", "CIT", "Pilbara", 12.3, {"PIL1"}},
         {"\xEF\xBB\xBFPilbara\r\n -20.9 118.8  12.3\r\nPIL1\r\n", "", "Pilbara", 12.3, {"PIL1"}},  // no format line
-        {"Snake River\n 43.5 243.8 -3.0  10.0   5.0  20.0  15.0\n\nSR01a   1.5 A\n", "", "Snake River", -3.0,
-         {"SR01a   1.5 A"}},  // a fold axis and a bedding after the declination; a blank line
+        {"Snake River\n 43.5 243.8 -3.0  10.0   5.0  20.0  15.0 \n\nSR01a   1.5 A\n", "", "Snake River", -3.0,
+         {"SR01a   1.5 A"}, "  10.0   5.0  20.0  15.0"},  // a fold axis and a bedding after the declination; a blank line
         {"CIT\r\nx\r\n 43.5 243.8\r\nSR01a\r\n", "CIT", "x", std::nullopt, {"SR01a"}},  // no declination
         {"CIT\r\nx\r\n 43.5 243.8 1,1\r\nSR01a\r\n", "CIT", "x", std::nullopt, {"SR01a"}},  // not a number
         {"", "", "", std::nullopt, {}},
@@ -274,6 +278,7 @@ TEST(SamFiles, AnOldSamFileIsReadAsTheReadersReadIt) {
         EXPECT_EQ(b.description, c.description);
         EXPECT_EQ(b.declination, c.declination);
         EXPECT_EQ(b.sampleLines, c.samples);
+        EXPECT_EQ(b.afterDeclination, c.afterDeclination);
     }
     EXPECT_EQ(magic::SamplesListedApart(magic::ReadSamFile(cases[0].text), {"SR01a", "SR01c"}),
               std::vector<std::string>{"SR01b"});
@@ -529,13 +534,23 @@ TEST_F(SamRun, AnOldDeclinationIsNeverDroppedForSamplesNotWritten) {
         }
         EXPECT_EQ(Slurp(Path("sam/PIL/PIL3")), measured);
     }
-    // Every sample it lists written by the run: 0.0 is right for each.
+    // Every sample it lists written by the run: 0.0 is right for each...
     {
         std::ofstream(Path("sam/PIL/PIL.sam"), std::ios::binary) << "CIT\r\nPilbara dykes\r\n -20.9 118.8  12.3\r\nPIL2\r\n";
     }
-    const auto run = RunSeriesOn(sheet, options);
+    auto run = RunSeriesOn(sheet, options);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Slurp(Path("sam/PIL/PIL.sam")), "CIT\r\nPilbara dykes\r\n -20.9 118.8   0.0\r\nPIL1\r\nPIL2\r\n");
+    // ...but not for a fold axis given after such a declination, which may be turned by it.
+    const std::string folded = "CIT\r\nPilbara dykes\r\n -20.9 118.8  12.3  10.0   5.0\r\nPIL2\r\n";
+    {
+        std::ofstream(Path("sam/PIL/PIL.sam"), std::ios::binary) << folded;
+    }
+    run = RunSeriesOn(sheet, options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("its declination is not 0.0, and its place line gives more after it"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(Slurp(Path("sam/PIL/PIL.sam")), folded);
 }
 
 // A site of a notebook whose sun readings were reduced with a slip: its
