@@ -115,7 +115,17 @@ void RefuseTurnedSamples(const std::string& samPath, const magic::SamFileBefore&
 // read where they are there.
 void PlanLocality(const std::string& site, const magic::SamLocality& locality, SamPlan& plan) {
     const std::string samPath = site + "/" + locality.site + ".sam";
-    const std::optional<ReadBefore> samBefore = ReadExisting(samPath);
+    std::optional<ReadBefore> samBefore = ReadExisting(samPath);
+    const std::optional<magic::SamFileBefore> samRead =
+        samBefore ? std::optional(magic::ReadSamFile(samBefore->bytes)) : std::nullopt;
+    // Under an old declination other than 0.0 the new SITE.sam and the
+    // sample files are right only together: none may be left alone.
+    std::string cannotBeLeft;
+    if (samRead && samRead->declination && std::fabs(*samRead->declination) >= 0.05) {
+        cannotBeLeft = "the old " + locality.site + ".sam's declination, which the new one sets to 0.0, turns every "
+                       "sample it lists: nothing written";
+        samBefore->cannotBeLeft = cannotBeLeft;
+    }
     plan.files.push_back({{"--sam", InspectNamedOutput("--sam", samPath)},
                           magic::SamFileText(locality, samBefore ? samBefore->bytes : std::string()),
                           samBefore});
@@ -131,6 +141,7 @@ void PlanLocality(const std::string& site, const magic::SamLocality& locality, S
         }
         if (before) {
             before->carriesAppends = true;  // the measurements the magnetometer appends
+            before->cannotBeLeft = cannotBeLeft;
         }
         const std::optional<std::string> bytes =
             before ? std::optional<std::string>(before->bytes) : std::nullopt;
@@ -138,8 +149,8 @@ void PlanLocality(const std::string& site, const magic::SamLocality& locality, S
                               magic::SampleFileText(locality, sample, bytes), std::move(before)});
         written.push_back(sample.file);
     }
-    if (samBefore) {
-        RefuseTurnedSamples(samPath, magic::ReadSamFile(samBefore->bytes), written);
+    if (samRead) {
+        RefuseTurnedSamples(samPath, *samRead, written);
     }
 }
 

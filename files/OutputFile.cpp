@@ -431,7 +431,14 @@ bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size
         const char* from = f.temporaryPath_.c_str();
         const char* to = f.target_.writePath.c_str();
         if (!f.TargetStillAsRead()) {
-            continue;  // left as it was; its temporary file goes with it
+            if (f.readBefore_->cannotBeLeft.empty()) {
+                continue;  // left as it was; its temporary file goes with it
+            }
+            ok = false;  // every output back as it was
+            error = f.leftAsItWas_ + ", and " + f.readBefore_->cannotBeLeft;
+            f.leftAsItWas_.clear();
+            failed = i;
+            continue;
         }
         struct stat there {};
         if (lstat(to, &there) == 0) {

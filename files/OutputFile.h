@@ -120,7 +120,8 @@ private:
 // its bytes. false when anything failed, with the reason in error and the
 // file it failed on in failed. Files written directly are only flushed. A
 // watched target that changed since it was read is left as it was (its
-// LeftAsItWas says why), and the others still take their places.
+// LeftAsItWas says why), and the others still take their places; unless it
+// cannot be left (ReadBefore::cannotBeLeft): then the commit fails.
 bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size_t& failed);
 
 // SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1 and SIGUSR2

@@ -22,6 +22,10 @@ struct ReadBefore {
     // bytes appended to the old one belong at the end of the new one too.
     // false: any change at all is a change.
     bool carriesAppends = false;
+    // Not empty: the file cannot be left as it was while the others take
+    // their places (it must change with them); a change but for appends then
+    // fails the whole commit, every output as it was, and this says why.
+    std::string cannotBeLeft;
 };
 
 // The regular file at path read whole (a link or anything else is refused

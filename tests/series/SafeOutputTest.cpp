@@ -243,6 +243,47 @@ TEST_F(OutputFiles, AWatchedTargetCarriesWhatWasAppendedAndIsLeftWhenChanged) {
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir_ + ")\"").c_str()), 0);
 }
 
+// A watched target that must change with the others (a sample file under
+// an old SITE.sam's declination): changed meanwhile, the whole commit fails
+// and every output is as it was; appended to, it goes through.
+TEST_F(OutputFiles, ATargetThatCannotBeLeftFailsTheWholeCommit) {
+    for (const bool rewritten : {true, false}) {
+        SCOPED_TRACE(rewritten ? "rewritten" : "appended to");
+        const std::string path = Path("sample"), other = Path("other");
+        std::ofstream(path, std::ios::trunc) << "head\nm1\n";
+        std::ofstream(other, std::ios::trunc) << "keep\n";
+        std::string error;
+        std::optional<series::ReadBefore> read = series::ReadWhole(path, 1 << 20, error);
+        ASSERT_TRUE(read) << error;
+        read->carriesAppends = true;
+        read->cannotBeLeft = "the others need it";
+        series::OutputFile second(*series::InspectOutput(other, error));
+        series::OutputFile file(*series::InspectOutput(path, error));
+        ASSERT_TRUE(second.Open(error) && file.Open(error)) << error;
+        std::fputs("second\n", second.Stream());
+        std::fputs("HEAD\nm1\n", file.Stream());
+        ASSERT_TRUE(second.Finish(error) && file.Finish(error)) << error;
+        file.WatchTarget(std::move(*read));
+        if (rewritten) {
+            std::ofstream(path) << "head\nm9\n";
+        } else {
+            std::ofstream(path, std::ios::app) << "m2\n";
+        }
+        series::OutputFile* const both[] = {&second, &file};  // the other first: exchanged, then put back
+        std::size_t failed = 9;
+        EXPECT_EQ(series::CommitAll(both, error, failed), !rewritten);
+        if (rewritten) {
+            EXPECT_EQ(failed, 1u);
+            EXPECT_EQ(error, "rewritten while the run wrote, not only appended to, and the others need it");
+            EXPECT_EQ(Slurp(path), "head\nm9\n");
+            EXPECT_EQ(Slurp(other), "keep\n");
+        } else {
+            EXPECT_EQ(Slurp(path), "HEAD\nm1\nm2\n");
+            EXPECT_EQ(Slurp(other), "second\n");
+        }
+    }
+}
+
 TEST_F(OutputFiles, TellTwoNamesOfOneFileAndRefuseWhatCannotBeReplaced) {
     std::ofstream(Path("a.csv")) << "a\n";
     ASSERT_EQ(::symlink("a.csv", Path("link.csv").c_str()), 0);
