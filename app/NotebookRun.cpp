@@ -354,6 +354,19 @@ public:
         }
     }
 
+    // The files left as they were because they changed while the run wrote
+    // them, each a message.
+    std::vector<std::string> LeftAsTheyWere() const {
+        std::vector<std::string> left;
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            if (!files_[i]->LeftAsItWas().empty()) {
+                left.push_back(options_[i] + " " + Shown(files_[i]->Target().path) + ": " +
+                               files_[i]->LeftAsItWas() + ": left as it was, not written");
+            }
+        }
+        return left;
+    }
+
     void CommitAll() {
         std::vector<OutputFile*> all;
         for (const auto& file : files_) {
@@ -499,10 +512,12 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         // The localities: every name and value checked, then each file's
         // text made, measurements kept, before any is written.
         std::vector<SamFile> samFiles;
+        std::vector<std::string> leftAsTheyWere;  // sample files not written, each a message
         if (options.sam) {
             SamPlan sam = PlanLocalities(*options.sam, Localities(oriented, streams));
             madeFolders.insert(madeFolders.end(), sam.madeFolders.begin(), sam.madeFolders.end());
             samFiles = std::move(sam.files);
+            leftAsTheyWere = std::move(sam.leftAsTheyWere);
             std::vector<PlannedOutput> all = planned;
             for (const SamFile& f : samFiles) {
                 all.push_back(f.planned);
@@ -529,13 +544,22 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         }
         // A locality's files are many: each is written out and closed as it
         // goes, and waits under its temporary name.
-        for (const SamFile& f : samFiles) {
+        for (SamFile& f : samFiles) {
             OutputFile& file = outputs.Open(f.planned);
             Write(file, f.text, "--sam");
             outputs.Finish(file, "--sam");
+            if (f.before) {
+                file.WatchTarget(std::move(*f.before));
+            }
         }
-        outputs.CommitAll();  // every output takes its place, or none does
-        return oriented.someBad ? 1 : 0;
+        outputs.CommitAll();  // every output takes its place, or none does (but those changed meanwhile)
+        for (const std::string& left : outputs.LeftAsTheyWere()) {
+            leftAsTheyWere.push_back(left);
+        }
+        for (const std::string& left : leftAsTheyWere) {
+            std::fprintf(streams.err, "%s: %s\n", kProgram, left.c_str());
+        }
+        return oriented.someBad || !leftAsTheyWere.empty() ? 1 : 0;
     } catch (const UsageError& error) {
         std::fprintf(streams.err, "%s: %s\n", kProgram, error.what());
         std::fprintf(streams.err, "Try '%s --help' for more information.\n", kProgram);

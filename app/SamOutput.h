@@ -7,6 +7,7 @@
 #include "files/OutputPlan.h"
 #include "magic/SamLocality.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,17 +16,22 @@ namespace series {
 struct SamFile {
     PlannedOutput planned;
     std::string text;
+    // The file there before, as read: looked at again before it is
+    // replaced (a sample file's appended measurements carried).
+    std::optional<ReadBefore> before;
 };
 
 struct SamPlan {
     std::vector<std::string> madeFolders;  // in the order made
     std::vector<SamFile> files;
+    std::vector<std::string> leftAsTheyWere;  // sample files not understood, each a message
 };
 
 // Throws FileError: a folder that cannot be made or is no folder (a link
 // is none: nothing is written outside DIR), a target that is a link or no
 // regular file, a file that cannot be read. Folders made before the error
-// are removed again.
+// are removed again. A sample file whose line 2 is no orientation line is
+// not planned: it is named in leftAsTheyWere.
 SamPlan PlanLocalities(const std::string& folder, const magic::SamLocalities& localities);
 
 // The folders made, removed again where they are still empty (last first).

@@ -22,6 +22,17 @@ constexpr double kAgreesDegrees = 2.0;
 constexpr double kCoherentSdDegrees = 3.0;
 // Fewer lines than this cannot show a cause.
 constexpr std::size_t kLeastLines = 3;
+// A magnetic compass deflected by a constant angle (an anomaly at the site,
+// or a compass read with its own offset) moves every line's declination
+// alike, which any mean disagreement fits; over a short series a clock an
+// hour off moves every sun azimuth by nearly the same angle. A change of
+// the sun's side fits clearly better only where it takes away a spread of
+// the lines through the day that a constant angle leaves: their sd as read
+// at least kClearlyTighter times and kClearlyDegrees more than under it.
+constexpr double kClearlyTighter = 2.0;
+constexpr double kClearlyDegrees = 1.0;
+constexpr const char* kDeflected =
+    "a magnetic compass deflected by a constant angle (an anomaly at the site, or a compass read with its own offset)";
 
 struct Cause {
     std::string name;
@@ -29,8 +40,8 @@ struct Cause {
 };
 
 // The site's used lines reduced again under the change: the anomaly it
-// leaves, and whether the lines still agree among themselves.
-std::optional<double> AnomalyUnder(const SeriesReport& r, const Cause& cause, bool& coherent) {
+// leaves, and the sd of the lines' declinations under it.
+std::optional<double> AnomalyUnder(const SeriesReport& r, const Cause& cause, double& sd) {
     std::vector<double> declinations, latitudes, longitudes;
     double julianDate = 0;
     for (std::size_t i = 0; i < r.points.size(); ++i) {
@@ -66,7 +77,7 @@ std::optional<double> AnomalyUnder(const SeriesReport& r, const Cause& cause, bo
     if (!expected) {
         return std::nullopt;
     }
-    coherent = site.sd <= kCoherentSdDegrees;
+    sd = site.sd;
     const double sem = site.sd / std::sqrt(n);
     const double anomaly = SignedDegrees(site.mean - *expected);
     return std::fabs(anomaly) <= std::max(kAgreesDegrees, 3.0 * sem) ? std::optional(anomaly) : std::nullopt;
@@ -89,6 +100,18 @@ std::optional<HorizontalField> SiteField(const SeriesReport& r) {
     }
     const double n = static_cast<double>(longitudes.size());
     return ModelHorizontalField(latitude / n, SummarizeAngles(longitudes).mean, julianDate / n);
+}
+
+// The declinations of the site's used lines as they were reduced.
+std::vector<double> DeclinationsAsRead(const SeriesReport& r) {
+    std::vector<double> declinations;
+    for (std::size_t i = 0; i < r.points.size(); ++i) {
+        if (!r.points[i].rejected) {
+            double altitude = 0;
+            declinations.push_back(convert::SolveReading(r.ValuesOf(i), altitude).yAngle - r.CompassOf(i));
+        }
+    }
+    return declinations;
 }
 
 }  // namespace
@@ -132,22 +155,41 @@ std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetS
                           mirrored.shadowAngle = NormalizeDegrees(2.0 * dial.degrees - v.shadowAngle);
                           return std::optional(mirrored);
                       }});
-    std::vector<std::pair<double, std::string>> agreeing;  // |anomaly| left, cause
+    struct Agreeing {
+        double left = 0;  // |anomaly| left
+        double sd = 0;
+        std::string name;
+    };
+    std::vector<Agreeing> agreeing;
     for (const Cause& cause : causes) {
-        bool coherent = false;
-        if (const auto left = AnomalyUnder(report, cause, coherent); left && coherent) {
-            agreeing.emplace_back(std::fabs(*left), cause.name);
+        double sd = 0;
+        if (const auto left = AnomalyUnder(report, cause, sd); left && sd <= kCoherentSdDegrees) {
+            agreeing.push_back({std::fabs(*left), sd, cause.name});
         }
     }
-    std::sort(agreeing.begin(), agreeing.end());
+    std::sort(agreeing.begin(), agreeing.end(), [](const Agreeing& a, const Agreeing& b) {
+        return a.left != b.left ? a.left < b.left : a.name < b.name;
+    });
+    // The lines as read: a constant angle fits them when they agree among
+    // themselves already.
+    const double asReadSd = SummarizeAngles(DeclinationsAsRead(report)).sd;
+    const bool deflectionFits = asReadSd <= kCoherentSdDegrees;
+    const auto clearlyBetter = [&](const Agreeing& a) {
+        return !deflectionFits || asReadSd >= std::max(kClearlyTighter * a.sd, a.sd + kClearlyDegrees);
+    };
     // The best is named when every other leaves at least three times its
-    // anomaly and a degree more; else none is.
-    if (agreeing.size() == 1 ||
-        (agreeing.size() > 1 && agreeing[1].first >= std::max(3.0 * agreeing[0].first, agreeing[0].first + 1.0))) {
-        d.cause = agreeing.front().second;
+    // anomaly and a degree more, and it fits clearly better than a deflected
+    // compass; else none is.
+    if ((agreeing.size() == 1 ||
+         (agreeing.size() > 1 && agreeing[1].left >= std::max(3.0 * agreeing[0].left, agreeing[0].left + 1.0))) &&
+        clearlyBetter(agreeing.front())) {
+        d.cause = agreeing.front().name;
     } else {
-        for (const auto& [left, name] : agreeing) {
-            d.rivals.push_back(name);
+        if (deflectionFits && !agreeing.empty()) {
+            d.rivals.push_back(kDeflected);
+        }
+        for (const Agreeing& a : agreeing) {
+            d.rivals.push_back(a.name);
         }
     }
     return d;

@@ -3,7 +3,9 @@
 // magnetic model by more than a few degrees: how much, and the likely
 // cause where the readings can name one (the clock's offset an hour or its
 // sign off, the shadow dial read the other way round, the longitude's
-// sign), each tried on the site's lines as they were reduced.
+// sign), each tried on the site's lines as they were reduced and named
+// only where it fits clearly better than a magnetic compass deflected by a
+// constant angle.
 
 #include "check/SeriesCheck.h"
 #include "check/Slips.h"
@@ -46,9 +48,15 @@ struct SiteDisagreement {
     // way round"): one under which the site's lines (three or more) agree
     // among themselves (sd at most 3 degrees) and their mean comes within 2
     // degrees (or 3 sem) of the model's, when every other such change
-    // leaves three times its anomaly and a degree more; else empty.
+    // leaves three times its anomaly and a degree more, and when it fits
+    // clearly better than a magnetic compass deflected by a constant angle
+    // (which fits any site whose lines agree among themselves as read): it
+    // must take away a spread of the lines through the day, their sd as
+    // read at least twice and a degree more than under it; else empty.
     std::string cause;
-    std::vector<std::string> rivals;  // the changes that come as close, when none is named
+    // The explanations that fit as well, when none is named: the deflected
+    // compass first where it fits, then the changes.
+    std::vector<std::string> rivals;
 };
 
 // How a dial reading becomes the window's reading: reading + dialOffset.

@@ -372,6 +372,37 @@ bool OutputFile::Prepare(std::string& error) {
     return true;
 }
 
+bool OutputFile::TargetStillAsRead() {
+    if (!readBefore_) {
+        return true;
+    }
+    // A file appended to as fast as it is read again is carried a few times;
+    // what comes after the last look is carried after the exchange.
+    constexpr int kLooks = 16;
+    for (int look = 0; look < kLooks; ++look) {
+        std::string why;
+        switch (RecheckRead(target_.writePath, temporaryPath_, *readBefore_, why)) {
+        case Recheck::Unchanged:
+            return true;
+        case Recheck::Appended:
+            break;
+        case Recheck::Changed:
+            leftAsItWas_ = why;
+            return false;
+        }
+    }
+    return true;
+}
+
+void OutputFile::CarryLateAppends() {
+    if (!readBefore_ || !readBefore_->carriesAppends) {
+        return;
+    }
+    // The old file, now under the temporary name, is the one read.
+    std::string why;
+    RecheckRead(temporaryPath_, target_.writePath, *readBefore_, why);
+}
+
 bool OutputFile::Commit(std::string& error) {
     OutputFile* self = this;
     std::size_t failed = 0;
@@ -399,10 +430,21 @@ bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size
         }
         const char* from = f.temporaryPath_.c_str();
         const char* to = f.target_.writePath.c_str();
+        if (!f.TargetStillAsRead()) {
+            if (f.readBefore_->cannotBeLeft.empty()) {
+                continue;  // left as it was; its temporary file goes with it
+            }
+            ok = false;  // every output back as it was
+            error = f.leftAsItWas_ + ", and " + f.readBefore_->cannotBeLeft;
+            f.leftAsItWas_.clear();
+            failed = i;
+            continue;
+        }
         struct stat there {};
         if (lstat(to, &there) == 0) {
             if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) {
                 done[i] = Done::Exchanged;  // the temporary's name now holds the old bytes
+                f.CarryLateAppends();
                 continue;
             }
             if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
@@ -437,6 +479,7 @@ bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size
     for (std::size_t i = 0; i < files.size(); ++i) {
         OutputFile& f = *files[i];
         if (done[i] == Done::Exchanged) {
+            f.CarryLateAppends();
             unlink(f.temporaryPath_.c_str());  // the old bytes
         }
         if (done[i] != Done::Nothing) {

@@ -4,6 +4,8 @@
 // only on Commit; anything else that is not replaced (a FIFO, a terminal,
 // the null device, standard output by name) is written as it goes.
 
+#include "files/ReadBefore.h"
+
 #include <sys/types.h>
 
 #include <cstdio>
@@ -79,12 +81,26 @@ public:
 
     const OutputTarget& Target() const { return target_; }
 
+    // The target as the run read it, looked at again just before it is
+    // replaced: bytes appended since are carried (when read carries
+    // appends), and a target changed otherwise is left as it was while the
+    // rest of the run goes through.
+    void WatchTarget(ReadBefore read) { readBefore_ = std::move(read); }
+    // Why the target was left as it was by CommitAll; empty when it was not.
+    const std::string& LeftAsItWas() const { return leftAsItWas_; }
+
 private:
     friend bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size_t& failed);
     // Everything written reaches the disk and the temporary file has a name
     // beside the target.
     bool Prepare(std::string& error);
     void Close();
+    // Before the exchange: false (and leftAsItWas_ set) when the target
+    // changed but for appends, which are carried into the temporary file.
+    bool TargetStillAsRead();
+    // After the exchange: bytes appended to the old file at the last moment
+    // carried into the new one.
+    void CarryLateAppends();
 
     OutputTarget target_;
     std::FILE* stream_ = nullptr;
@@ -92,6 +108,8 @@ private:
     bool named_ = false;         // the temporary file has a name on disk
     std::string temporaryPath_;  // that name
     int slot_ = -1;              // of that name in the signal handler's list
+    std::optional<ReadBefore> readBefore_;
+    std::string leftAsItWas_;
 };
 
 // Commits the outputs of a run all or none: each is written out and given
@@ -100,7 +118,10 @@ private:
 // where the filesystem has no exchange), with signals held; when one
 // fails, those already exchanged are exchanged back and every target keeps
 // its bytes. false when anything failed, with the reason in error and the
-// file it failed on in failed. Files written directly are only flushed.
+// file it failed on in failed. Files written directly are only flushed. A
+// watched target that changed since it was read is left as it was (its
+// LeftAsItWas says why), and the others still take their places; unless it
+// cannot be left (ReadBefore::cannotBeLeft): then the commit fails.
 bool CommitAll(std::span<OutputFile* const> files, std::string& error, std::size_t& failed);
 
 // SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1 and SIGUSR2

@@ -65,11 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const magic::SamLocality& l : built.localities) {
         Require(OnlyCrlf(magic::SamFileText(l)), "a .sam line that does not end in CRLF");
+        // An old SITE.sam of any bytes: read, and written again in CRLF lines.
+        const std::string again = magic::SamFileText(l, fuzzed);
+        Require(OnlyCrlf(again), "a .sam line after an old one that does not end in CRLF");
+        Require(!again.starts_with("\xEF\xBB\xBF"), "a byte-order mark written into a .sam file");
         for (const magic::SamSample& s : l.samples) {
             const std::string text = magic::SampleFileText(l, s, std::nullopt);
             Require(OnlyCrlf(text), "a sample file line that does not end in CRLF");
             const auto back = magic::ReadSampleHeader(text);
             Require(back.has_value(), "a sample file whose line 2 does not read back");
+            std::string why;
+            Require(magic::SampleFileUnderstood(text, why), "a sample file of ours that a later run would not rewrite");
             Require(Apart(back->coreStrike, s.coreStrike) <= 0.051, "the core strike read back differs");
             Require(std::fabs(back->coreDip - s.coreDip) <= 0.051, "the core dip read back differs");
             Require(Apart(back->bedStrike, s.bedStrike) <= 0.051, "the bedding strike read back differs");

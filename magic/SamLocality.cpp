@@ -4,6 +4,7 @@
 #include "series/SafeText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -143,8 +144,11 @@ public:
         std::string why;
         if (!IsPlainFileName(s.file, why)) {
             error(named + "no plain file name (" + why + ")");
-        } else if (s.file == locality.site + ".sam") {
-            error(named + "the name of the locality's .sam file");
+        } else if (!IsPortableFileName(s.file, why)) {
+            error(named + "no name the lab's computers can all hold (" + why + ")");
+        } else if (FoldedName(s.file) == FoldedName(locality.site + ".sam")) {
+            error(named + "the name of the locality's .sam file" +
+                  (s.file == locality.site + ".sam" ? "" : " but for letter case: one file on Windows, a FAT stick or an SMB share"));
         }
         if (s.id.find_first_of(" \t") != std::string::npos) {
             error(named + "a sample id with a blank");
@@ -170,6 +174,9 @@ public:
         }
         if (!files_[locality.site].insert(s.file).second) {
             error(named + "named twice in the locality " + series::QuotedShown(locality.site));
+        } else if (const auto [at, isNew] = folded_[locality.site].try_emplace(FoldedName(s.file), s.file); !isNew) {
+            error(named + "differs from " + series::QuotedShown(at->second) +
+                  " only by letter case: one file on Windows, a FAT stick or an SMB share");
         }
         if (o.latitude && o.longitude) {
             latitudes_[locality.site].push_back(*o.latitude);
@@ -221,6 +228,11 @@ private:
         std::string why;
         if (!IsPlainFileName(o.site, why)) {
             error(named + "no plain folder name (" + why + ")");
+        } else if (!IsPortableFileName(o.site, why)) {
+            error(named + "no name the lab's computers can all hold (" + why + ")");
+        } else if (const auto [at, isNew] = foldedSites_.try_emplace(FoldedName(o.site), o.site); !isNew) {
+            error(named + "differs from the site " + series::QuotedShown(at->second) +
+                  " only by letter case: one folder on Windows, a FAT stick or an SMB share");
         }
         if (o.site.find_first_of(" \t") != std::string::npos) {
             error(named + "a locality id with a blank");
@@ -236,6 +248,8 @@ private:
     SamLocalities& out_;
     std::map<std::string, std::size_t> index_;
     std::map<std::string, std::set<std::string>> files_;
+    std::map<std::string, std::map<std::string, std::string>> folded_;  // a site's files by Folded name
+    std::map<std::string, std::string> foldedSites_;
     std::map<std::string, std::vector<double>> latitudes_, longitudes_;
 };
 
@@ -261,6 +275,44 @@ bool IsPlainFileName(std::string_view name, std::string& why) {
     return false;
 }
 
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+    });
+    return folded;
+}
+
+bool IsPortableFileName(std::string_view name, std::string& why) {
+    const auto outside = std::find_if(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E;
+    });
+    const std::size_t reserved = name.find_first_of("<>:\"\\|?*");
+    std::string device(name.substr(0, name.find('.')));
+    while (!device.empty() && device.back() == ' ') {
+        device.pop_back();  // "CON .txt" is CON too
+    }
+    std::transform(device.begin(), device.end(), device.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const bool isDevice = device == "CON" || device == "PRN" || device == "AUX" || device == "NUL" ||
+                          device == "CONIN$" || device == "CONOUT$" ||
+                          (device.size() == 4 && (device.starts_with("COM") || device.starts_with("LPT")) &&
+                           device[3] >= '1' && device[3] <= '9');
+    if (outside != name.end()) {
+        why = "a character outside printable ASCII: its width in the fixed columns and its name on the lab's other "
+              "computers differ";
+    } else if (reserved != std::string_view::npos) {
+        why = "it holds \"" + std::string(1, name[reserved]) + "\", which Windows cannot hold in a name";
+    } else if (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+        why = "Windows drops a trailing dot or blank, and the name would be another";
+    } else if (isDevice) {
+        why = "Windows keeps " + device + " for a device, with or without an extension";
+    } else {
+        return true;
+    }
+    return false;
+}
+
 SamLocalities BuildLocalities(std::span<const SampleOrientation> samples,
                               const std::vector<std::pair<std::string, std::string>>& siteDescriptions) {
     SamLocalities out;
@@ -272,32 +324,86 @@ SamLocalities BuildLocalities(std::span<const SampleOrientation> samples,
     return out;
 }
 
-std::string SamFileText(const SamLocality& locality, std::string_view before) {
-    std::vector<std::string_view> lines = LinesOf(before);
-    std::string text;
-    std::size_t first = 0;  // of the old file's comment line
+SamFileBefore ReadSamFile(std::string_view text) {
+    while (text.starts_with("\xEF\xBB\xBF")) {  // one, or one more from a careless copy
+        text.remove_prefix(3);
+    }
+    const std::vector<std::string_view> lines = LinesOf(text);
+    SamFileBefore before;
+    std::size_t next = 0;
     if (!lines.empty()) {
         const std::string_view word = FirstWord(lines.front());
-        if (lines.front().find_first_not_of(" \t") == lines.front().find(word) &&
-            std::find(std::begin(kFormatWords), std::end(kFormatWords), word) != std::end(kFormatWords) &&
-            word.size() + lines.front().find(word) == lines.front().find_last_not_of(" \t") + 1) {
-            text += std::string(word) + std::string(kEnd);
-            first = 1;
+        const bool alone = FirstWord(lines.front().substr(lines.front().find(word) + word.size())).empty();
+        if (alone && std::find(std::begin(kFormatWords), std::end(kFormatWords), word) != std::end(kFormatWords)) {
+            before.format = std::string(word);
+            next = 1;
         }
     }
-    text += OneLine(locality.comment) + std::string(kEnd);
+    if (next < lines.size()) {
+        before.description = std::string(lines[next++]);
+    }
+    if (next < lines.size()) {
+        // Latitude, longitude, declination, then perhaps a fold axis and a bedding.
+        std::vector<double> numbers;
+        std::string_view place = lines[next++];
+        std::string_view afterThird;
+        bool allNumbers = true;
+        for (std::string_view word = FirstWord(place); !word.empty(); word = FirstWord(place)) {
+            const auto value = Number(word);
+            allNumbers = allNumbers && value.has_value();
+            numbers.push_back(value.value_or(0.0));
+            place.remove_prefix(place.find(word) + word.size());
+            if (numbers.size() == 3) {
+                afterThird = place;
+            }
+        }
+        if (allNumbers && numbers.size() >= 3 && std::isfinite(numbers[2])) {
+            before.declination = numbers[2];
+            const std::size_t end = afterThird.find_last_not_of(" \t");
+            before.afterDeclination = end == std::string_view::npos ? "" : std::string(afterThird.substr(0, end + 1));
+        }
+    }
+    for (; next < lines.size(); ++next) {
+        if (!FirstWord(lines[next]).empty()) {
+            before.sampleLines.emplace_back(lines[next]);
+        }
+    }
+    return before;
+}
+
+std::vector<std::string> SamplesListedApart(const SamFileBefore& before, const std::vector<std::string>& written) {
+    std::set<std::string, std::less<>> ours(written.begin(), written.end());
+    std::vector<std::string> apart;
+    for (const std::string& line : before.sampleLines) {
+        const std::string_view name = FirstWord(line);
+        if (!ours.contains(name)) {
+            apart.emplace_back(name);
+            ours.insert(std::string(name));
+        }
+    }
+    return apart;
+}
+
+std::string SamFileText(const SamLocality& locality, std::string_view beforeText) {
+    const SamFileBefore before = ReadSamFile(beforeText);
+    std::string text;
+    if (!before.format.empty()) {
+        text += before.format + std::string(kEnd);
+    }
+    text += OneLine(before.description.empty() ? locality.comment : before.description) + std::string(kEnd);
     text += " " + RightAligned(OneDecimal(locality.latitude), 5) + " " + RightAligned(AzimuthDecimal(locality.longitude), 5) +
-            " " + RightAligned(OneDecimal(locality.declination), 5) + std::string(kEnd);
+            " " + RightAligned(OneDecimal(locality.declination), 5) + OneLine(before.afterDeclination) +
+            std::string(kEnd);
     std::set<std::string, std::less<>> ours;
     for (const SamSample& s : locality.samples) {
         text += s.file + std::string(kEnd);
         ours.insert(s.file);
     }
     // Samples listed before and not written now stay listed: their files are there still.
-    for (std::size_t i = first + 2; i < lines.size(); ++i) {
-        const std::string_view name = FirstWord(lines[i]);
-        if (!name.empty() && !ours.contains(name)) {
-            text += std::string(lines[i]) + std::string(kEnd);
+    for (const std::string& line : before.sampleLines) {
+        const std::string_view name = FirstWord(line);
+        if (!ours.contains(name)) {
+            text += line + std::string(kEnd);
             ours.insert(std::string(name));
         }
     }
@@ -326,6 +432,47 @@ std::string SampleFileText(const SamLocality& locality, const SamSample& sample,
         }
     }
     return text;
+}
+
+bool IsOrientationLine(std::string_view line) {
+    constexpr std::size_t kFields = 5, kFieldWidth = 6;  // a blank and 5 characters
+    constexpr std::size_t kLevelWidth = 7;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
+        line.remove_suffix(1);
+    }
+    const auto isNumber = [](std::string_view field) {
+        const std::size_t start = field.find_first_not_of(' ');
+        return start != std::string_view::npos && Number(field.substr(start)).has_value();
+    };
+    if (line.size() <= kFields * kFieldWidth || line.size() > kFields * kFieldWidth + kLevelWidth) {
+        return false;
+    }
+    const std::size_t level = line.size() - kFields * kFieldWidth;
+    if (!isNumber(line.substr(0, level))) {
+        return false;
+    }
+    for (std::size_t at = level; at < line.size(); at += kFieldWidth) {
+        if (line[at] != ' ' || !isNumber(line.substr(at, kFieldWidth))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SampleFileUnderstood(std::string_view text, std::string& why) {
+    if (text.empty()) {
+        return true;
+    }
+    const std::vector<std::string_view> lines = LinesOf(text);
+    if (lines.size() < 2) {
+        why = "it has no line 2, the orientation line";
+    } else if (!IsOrientationLine(lines[1])) {
+        why = "its line 2 does not read as an orientation line (a level, then five numbers each in a blank and 5 "
+              "characters)";
+    } else {
+        return true;
+    }
+    return false;
 }
 
 std::optional<SampleHeaderValues> ReadSampleHeader(std::string_view text) {

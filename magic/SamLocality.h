@@ -68,15 +68,54 @@ SamLocalities BuildLocalities(std::span<const SampleOrientation> samples,
 // no leading "-". why says what is wrong.
 bool IsPlainFileName(std::string_view name, std::string& why);
 
-// SITE.sam. listedBefore: the sample lines of the file this replaces,
-// kept after the new ones where they name other samples, with its format
-// line ("CIT") when it had one.
+// A SITE.sam there before, read as the readers read it (a UTF-8 byte-order
+// mark dropped, as a site sheet's is).
+struct SamFileBefore {
+    std::string format;       // "CIT" (or 2G, APP, JRA) when its first line is one
+    std::string description;  // its comment line
+    std::optional<double> declination;  // nullopt: its place line does not read as one
+    // What its place line has after the declination (a fold axis, a mean
+    // bedding), as it was, when the declination reads.
+    std::string afterDeclination;
+    std::vector<std::string> sampleLines;  // as they were, blank lines left out
+};
+SamFileBefore ReadSamFile(std::string_view text);
+
+// The samples a SITE.sam there before lists (the first word of each sample
+// line) that written does not hold.
+std::vector<std::string> SamplesListedApart(const SamFileBefore& before, const std::vector<std::string>& written);
+
+// Whether name can be held as it is by the lab's other computers (the
+// magnetometer's Windows computer, a FAT stick, an SMB share) and fits the
+// fixed columns character for byte: printable ASCII only, none of
+// < > : " \ | ? *, no trailing dot or blank, and no name Windows keeps for
+// a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without
+// an extension). why says what is wrong.
+bool IsPortableFileName(std::string_view name, std::string& why);
+
+// A name as Windows, FAT and SMB compare names: ASCII letter case aside.
+std::string FoldedName(std::string_view name);
+
+// SITE.sam. before: the file this replaces, whose format line,
+// description and fields after the declination are kept, and whose sample
+// lines naming other samples are kept after the new ones.
 std::string SamFileText(const SamLocality& locality, std::string_view before = {});
 
 // The sample file: lines 1 and 2, then every byte of before from its third
 // line on (the measurements), or with no file before, the runs.
 std::string SampleFileText(const SamLocality& locality, const SamSample& sample,
                            const std::optional<std::string>& before);
+
+// Whether line reads as a sample file's line 2: the stratigraphic level (a
+// number in at most 7 characters), then the core strike and dip, the
+// bedding strike and dip and the volume, each a blank and a number right
+// in 5 characters.
+bool IsOrientationLine(std::string_view line);
+
+// Whether a sample file there before may be rewritten: empty, or its line 2
+// an orientation line (else line 2 would be lost: a measurement, or line 1
+// and 2 run together). why says what is wrong.
+bool SampleFileUnderstood(std::string_view text, std::string& why);
 
 // Lines 1 and 2 of the sample file, as the readers take them back: the
 // core strike, core dip, bedding strike, bedding dip and volume of line 2.

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -178,6 +181,107 @@ TEST_F(OutputFiles, ReplaceTheirTargetOnlyOnCommit) {
     EXPECT_EQ(Slurp(Path("out.csv")), "whole\n");
     // Nothing else is left in the folder.
     EXPECT_EQ(std::system(("test \"$(ls -A " + dir_ + ")\" = out.csv").c_str()), 0);
+}
+
+// A file another program appends to while the run writes (a sample file the
+// measuring software appends to): looked at again just before it is
+// replaced, its appended bytes go into the new file; any other change
+// leaves it as it is, and the run's other outputs still take their places.
+TEST_F(OutputFiles, AWatchedTargetCarriesWhatWasAppendedAndIsLeftWhenChanged) {
+    struct Case {
+        const char* what;
+        bool carriesAppends;
+        std::function<void(const std::string&)> change;
+        std::string after;  // the target's bytes after the commit
+        std::string why;    // LeftAsItWas
+    };
+    const auto append = [](const std::string& path) { std::ofstream(path, std::ios::app) << "m2\n"; };
+    const Case cases[] = {
+        {"unchanged", true, [](const std::string&) {}, "HEAD\nm1\n", ""},
+        {"appended to", true, append, "HEAD\nm1\nm2\n", ""},
+        {"appended twice", true, [&](const std::string& p) { append(p); append(p); }, "HEAD\nm1\nm2\nm2\n", ""},
+        {"only touched", true, [](const std::string& p) { ::utimensat(AT_FDCWD, p.c_str(), nullptr, 0); },
+         "HEAD\nm1\n", ""},
+        {"appended to where nothing may be", false, append, "head\nm1\nm2\n", "appended to while the run wrote"},
+        {"rewritten in place", true, [](const std::string& p) { std::ofstream(p) << "head\nm9\n"; }, "head\nm9\n",
+         "rewritten while the run wrote, not only appended to"},
+        {"cut short", true, [](const std::string& p) { ::truncate(p.c_str(), 5); }, "head\n",
+         "rewritten while the run wrote, not only appended to"},
+        {"saved anew", true,
+         [](const std::string& p) {
+             std::ofstream(p + ".new") << "head\nm1\n";
+             std::rename((p + ".new").c_str(), p.c_str());
+         },
+         "head\nm1\n", "replaced by another file while the run wrote"},
+        {"removed", true, [](const std::string& p) { std::remove(p.c_str()); }, "", "removed while the run wrote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path("sample"), other = Path("other");
+        std::ofstream(path, std::ios::trunc) << "head\nm1\n";
+        std::string error;
+        std::optional<series::ReadBefore> read = series::ReadWhole(path, 1 << 20, error);
+        ASSERT_TRUE(read) << error;
+        read->carriesAppends = c.carriesAppends;
+        series::OutputFile file(*series::InspectOutput(path, error));
+        series::OutputFile second(*series::InspectOutput(other, error));
+        ASSERT_TRUE(file.Open(error) && second.Open(error)) << error;
+        std::fputs("HEAD\nm1\n", file.Stream());  // a new head, the old bytes after it
+        std::fputs("second\n", second.Stream());
+        ASSERT_TRUE(file.Finish(error)) << error;
+        file.WatchTarget(std::move(*read));
+        c.change(path);
+        series::OutputFile* const both[] = {&file, &second};
+        std::size_t failed = 0;
+        ASSERT_TRUE(series::CommitAll(both, error, failed)) << error;
+        EXPECT_EQ(file.LeftAsItWas(), c.why);
+        EXPECT_EQ(access(path.c_str(), F_OK) == 0 ? Slurp(path) : "", c.after);
+        EXPECT_EQ(Slurp(other), "second\n");  // the run's other output goes through
+        std::remove(other.c_str());
+    }
+    // No temporary file is left in the folder (the last case removed the sample).
+    EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir_ + ")\"").c_str()), 0);
+}
+
+// A watched target that must change with the others (a sample file under
+// an old SITE.sam's declination): changed meanwhile, the whole commit fails
+// and every output is as it was; appended to, it goes through.
+TEST_F(OutputFiles, ATargetThatCannotBeLeftFailsTheWholeCommit) {
+    for (const bool rewritten : {true, false}) {
+        SCOPED_TRACE(rewritten ? "rewritten" : "appended to");
+        const std::string path = Path("sample"), other = Path("other");
+        std::ofstream(path, std::ios::trunc) << "head\nm1\n";
+        std::ofstream(other, std::ios::trunc) << "keep\n";
+        std::string error;
+        std::optional<series::ReadBefore> read = series::ReadWhole(path, 1 << 20, error);
+        ASSERT_TRUE(read) << error;
+        read->carriesAppends = true;
+        read->cannotBeLeft = "the others need it";
+        series::OutputFile second(*series::InspectOutput(other, error));
+        series::OutputFile file(*series::InspectOutput(path, error));
+        ASSERT_TRUE(second.Open(error) && file.Open(error)) << error;
+        std::fputs("second\n", second.Stream());
+        std::fputs("HEAD\nm1\n", file.Stream());
+        ASSERT_TRUE(second.Finish(error) && file.Finish(error)) << error;
+        file.WatchTarget(std::move(*read));
+        if (rewritten) {
+            std::ofstream(path) << "head\nm9\n";
+        } else {
+            std::ofstream(path, std::ios::app) << "m2\n";
+        }
+        series::OutputFile* const both[] = {&second, &file};  // the other first: exchanged, then put back
+        std::size_t failed = 9;
+        EXPECT_EQ(series::CommitAll(both, error, failed), !rewritten);
+        if (rewritten) {
+            EXPECT_EQ(failed, 1u);
+            EXPECT_EQ(error, "rewritten while the run wrote, not only appended to, and the others need it");
+            EXPECT_EQ(Slurp(path), "head\nm9\n");
+            EXPECT_EQ(Slurp(other), "keep\n");
+        } else {
+            EXPECT_EQ(Slurp(path), "HEAD\nm1\nm2\n");
+            EXPECT_EQ(Slurp(other), "second\n");
+        }
+    }
 }
 
 TEST_F(OutputFiles, TellTwoNamesOfOneFileAndRefuseWhatCannotBeReplaced) {

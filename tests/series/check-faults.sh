@@ -240,7 +240,9 @@ echo "== a locality's files: all replaced or none, measurements kept"
     for i in $(seq 1 12); do printf '%d,%d,40,2020,7,%d,1\n' "$i" $((i * 29)) "$i"; done
 } >sheet.csv
 mkdir -p sam/FLT-
-for i in $(seq 1 12); do printf 'old\r\nold\r\nNRM    %d measured\r\n' "$i" >"sam/FLT-/FLT-$i"; done
+for i in $(seq 1 12); do
+    printf 'FLT-%d    old\r\n      0 100.0 -40.0  90.0   0.0   1.0\r\nNRM    %d measured\r\n' "$i" "$i" >"sam/FLT-/FLT-$i"
+done
 echo keep >sam/FLT-/FLT-.sam
 before=$(cd sam/FLT- && md5sum * | md5sum)
 # No stray name in the locality either.
@@ -266,6 +268,70 @@ for i in $(seq 1 12); do
     grep -q 'magnetic compass, IGRF-14 declination' "sam/FLT-/FLT-$i" || fail "FLT-$i was not replaced"
 done
 clean_locality
+
+echo "== a locality's files: measurements appended during the run are kept"
+# The run waits 3 s before its files take their places (the last of its 13
+# fdatasyncs); meanwhile the magnetometer appends to FLT-1, FLT-2 is
+# rewritten (its line 2 mended by hand), FLT-3 removed and FLT-4 saved anew
+# by an editor: those three are left as they are, named, and the exit
+# status says so.
+in_background env LD_PRELOAD="$shim" UMBRANT_SLOW_SYNC=13 "$program" --sam sam sheet.csv >out 2>err &
+pid=$!
+sleep 1
+printf 'AF 5   measured during the run\r\n' >>sam/FLT-/FLT-1
+printf 'AF 10  measured during the run\r\n' >>sam/FLT-/FLT-1
+printf 'FLT-2    by hand\r\n      0 101.0 -40.0  90.0   0.0   1.0\r\nNRM    2 measured\r\n' >sam/FLT-/FLT-2
+cp sam/FLT-/FLT-3 FLT-3.kept && rm sam/FLT-/FLT-3
+printf 'FLT-4    saved\r\n      0 102.0 -40.0  90.0   0.0   1.0\r\nNRM    4 measured\r\n' >sam/FLT-/FLT-4.new
+mv sam/FLT-/FLT-4.new sam/FLT-/FLT-4  # as an editor saves
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 1 ] || fail "--sam with files changed during the run: exit status $status: $(cat err)"
+[ "$(tail -n 3 sam/FLT-/FLT-1 | tr -d '\r')" = "$(printf 'NRM    1 measured\nAF 5   measured during the run\nAF 10  measured during the run')" ] ||
+    fail "FLT-1 lost what was appended during the run: $(cat sam/FLT-/FLT-1)"
+grep -q 'magnetic compass, IGRF-14 declination' sam/FLT-/FLT-1 || fail "FLT-1 was not replaced"
+grep -q 'by hand' sam/FLT-/FLT-2 || fail "FLT-2, rewritten during the run, was replaced"
+[ ! -e sam/FLT-/FLT-3 ] || fail "FLT-3, removed during the run, was written again"
+grep -q 'FLT-2: rewritten while the run wrote, not only appended to: left as it was, not written' err ||
+    fail "FLT-2 not named: $(cat err)"
+grep -q 'FLT-3: removed while the run wrote: left as it was, not written' err || fail "FLT-3 not named: $(cat err)"
+grep -q 'saved' sam/FLT-/FLT-4 || fail "FLT-4, saved anew during the run, was replaced"
+grep -q 'FLT-4: replaced by another file while the run wrote: left as it was, not written' err ||
+    fail "FLT-4 not named: $(cat err)"
+mv FLT-3.kept sam/FLT-/FLT-3
+clean_locality
+
+# A large locality, as a lab re-runs one while the magnetometer measures:
+# a line appended to one sample file every 20 ms from before the run to
+# after it; every line is there afterwards, in order.
+{
+    printf ',site_info\nsite_id,BIG\nsite_name,Large\nsite_lat,45.5\nsite_long,10.2\nsite_elevation,\n'
+    printf 'sample_name,magnetic_core_strike,core_dip,year,month,days,mass\n'
+    for i in $(seq 1 2000); do printf '%d,%d,40,2020,7,1,1\n' "$i" $((i % 360)); done
+} >big-sheet.csv
+expect 0 "$program" --sam sam big-sheet.csv
+: >appended
+(
+    n=0
+    while [ "$n" -lt 3000 ] && { [ ! -e run-done ] || [ "$n" -lt 10 ]; }; do
+        n=$((n + 1))
+        printf 'AF %d measured\r\n' "$n" >>sam/BIG/BIG1000
+        echo "$n" >>appended
+        sleep 0.02
+    done
+) &
+appender=$!
+sleep 0.2
+expect 0 "$program" --sam sam big-sheet.csv
+: >run-done
+wait "$appender"
+lines=$(wc -l <appended)
+[ "$(grep -c '^AF ' sam/BIG/BIG1000)" -eq "$lines" ] ||
+    fail "$lines lines appended during a run, $(grep -c '^AF ' sam/BIG/BIG1000) kept"
+[ "$(grep '^AF ' sam/BIG/BIG1000 | tr -d '\r' | awk '{ print $2 }')" = "$(cat appended)" ] ||
+    fail "the appended lines are out of order"
+echo "$lines lines appended to one sample file during a run of 2000: all kept"
+rm -rf sam/BIG big-sheet.csv appended run-done
 
 echo "== the record limit is exact, quoted or not"
 printf 'shadow_angle,time\n"45","%093d"\n' 0 >limit.csv   # a record of 100 bytes
