@@ -178,17 +178,21 @@ TEST_F(NotebookRun, NoCauseWhereTheHorizontalFieldIsWeak) {
     }
 }
 
-// Away from the poles a slipped clock is still named: the toolkit's Snake
-// River notebook (its clock 6 hours behind GMT) run with an hour too few,
-// as the man page shows it.
-TEST_F(NotebookRun, AClockAnHourOffIsNamedWhereTheFieldIsStrong) {
+// Away from the poles a slipped clock is still among the causes named: the
+// toolkit's Snake River notebook (its clock 6 hours behind GMT) run with an
+// hour too few, as the man page shows it. Its lines span too little of the
+// day to tell the clock from a compass deflected by a constant angle, so
+// both are named.
+TEST_F(NotebookRun, AClockAnHourOffIsNamedAmongTheCausesWhereTheFieldIsStrong) {
     series::RunOptions options;
     options.quantities.hoursToGmt = "5";
     options.location = "Snake River";
     const auto result = Run(notebook_examples::kSnakeRiver, options);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("<stdin>:3: site \"sr01\": the sun and magnetic compasses disagree with the model by "
-                              "11.1 degrees; likely hours_to_gmt 6 instead of 5\n"),
+                              "11.1 degrees; the cause cannot be told: a magnetic compass deflected by a constant "
+                              "angle (an anomaly at the site, or a compass read with its own offset) or "
+                              "hours_to_gmt 6 instead of 5 would each bring it to the model\n"),
               std::string::npos)
         << result.err;
 }
