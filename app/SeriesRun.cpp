@@ -221,9 +221,14 @@ private:
 };
 
 // Where the offset of the readings came from, to name it in a suggestion.
+// A timestamp's own offset only when nothing else gives one: a timestamp
+// without offset and --hours-to-gmt 8 is mended by changing the 8.
 OffsetSource OffsetSourceOf(const Layout& layout, const QuantityOptions& options) {
-    if (layout.Has(Column::Timestamp)) {
+    if (layout.Has(Column::Timestamp) && layout.offsetSource.empty()) {
         return OffsetSource::Timestamp;
+    }
+    if (layout.Has(Column::TimeZone) || layout.timeZone) {
+        return OffsetSource::TimeZone;
     }
     if (layout.Has(Column::UtcOffset) || (layout.hoursToGmt && options.utcOffset)) {
         return OffsetSource::UtcOffset;

@@ -269,6 +269,7 @@ std::string CannotTellText(std::span<const Slip> slips, OffsetSource offset) {
     const std::string column = offset == OffsetSource::HoursToGmt  ? "hours_to_gmt"
                                : offset == OffsetSource::UtcOffset ? "utc_offset"
                                : offset == OffsetSource::GmtOffset ? "GMT_offset"
+                               : offset == OffsetSource::TimeZone  ? "time zone's offset"
                                                                    : "timestamp offset";
     std::vector<std::string> names;
     const bool plus = has(Slip::HoursToGmtPlusOne), minus = has(Slip::HoursToGmtMinusOne);
@@ -321,6 +322,10 @@ std::string DescribeSlip(Slip slip, const convert::ReadingValues& values, Offset
         case OffsetSource::Timestamp:
             return instead("timestamp offset", OffsetText(-changed->hoursToGmt),
                            OffsetText(-values.hoursToGmt));
+        case OffsetSource::TimeZone:
+            // The zone gives the offset: the change is to the zone or to the clock.
+            return instead("offset", OffsetText(-changed->hoursToGmt), OffsetText(-values.hoursToGmt)) +
+                   " (the time zone's)";
         case OffsetSource::GmtOffset: {
             const int decimals = DecimalsOf(values.hoursToGmt);
             return instead("GMT_offset", Decimal(0.0 - changed->hoursToGmt, decimals, decimalSeparator),

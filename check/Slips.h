@@ -91,6 +91,7 @@ enum class OffsetSource {
     UtcOffset,
     Timestamp,
     GmtOffset,  // a lab site sheet's GMT_offset: hours subtracted from the clock, local minus UTC
+    TimeZone,   // a zone's name (--time-zone or a time_zone column): the offset it gives
 };
 
 // The slips a series cannot show, grouped as a person would say them:

@@ -188,12 +188,14 @@ TEST(CompassLines, AFileWithoutACompassKeepsItsColumnsAndAReducedOneIsRedone) {
                               "2001-06-21,10.30.0,7,237.8,37.45,45\n";
     EXPECT_EQ(Records(RunSeriesOn(plain, {}).out)[0].size(), 11u);  // no declination columns
 
-    // Reduced before: the answers are replaced where they stand, the note last but one here.
+    // Reduced before: the answers are replaced where they stand.
     const std::string first = "date,time,hours_to_gmt,longitude,latitude,shadow_angle,compass\n"
                               "2001-06-21,10.30.0,7,237.8,37.45,45,40\n";
     const std::string once = RunSeriesOn(first, {}).out;
     const auto again = RunSeriesOn(once, {});
     EXPECT_EQ(again.out, once);
+    // Answer names out of their order are the user's columns: kept as they
+    // came, the answers after them under names of their own.
     std::string moved = "note,model_declination,declination,compass,date,time,hours_to_gmt,longitude,latitude,shadow_angle\n"
                         "old,1,2,40,2001-06-21,10.30.0,7,237.8,37.45,45\n";
     series::RunOptions checked;
@@ -201,13 +203,17 @@ TEST(CompassLines, AFileWithoutACompassKeepsItsColumnsAndAReducedOneIsRedone) {
     for (const auto& options : {series::RunOptions{}, checked}) {
         const auto records = Records(RunSeriesOn(moved, options).out);
         ASSERT_EQ(records.size(), 2u);
-        EXPECT_EQ(records[0].size(), 14u);  // azimuth, altitude, y and utc after the fields
-        EXPECT_EQ(records[1].size(), 14u);  // nothing before a note that comes first
+        EXPECT_EQ(records[0].size(), 17u);  // every field, then the seven answers
+        EXPECT_EQ(records[1].size(), 17u);
         EXPECT_EQ(records[0][0], "note");
         EXPECT_EQ(records[0][1], "model_declination");
-        EXPECT_EQ(records[1][0], "");
-        EXPECT_EQ(records[1][1], Field(Records(once), 1, "model_declination"));
-        EXPECT_EQ(records[1][2], Field(Records(once), 1, "declination"));
+        EXPECT_EQ(records[1][0], "old");
+        EXPECT_EQ(records[1][1], "1");
+        EXPECT_EQ(records[1][2], "2");
+        EXPECT_EQ(records[0][10], "umbrant_azimuth");
+        EXPECT_EQ(records[0][16], "umbrant_note");
+        EXPECT_EQ(Field(records, 1, "umbrant_model_declination"), Field(Records(once), 1, "model_declination"));
+        EXPECT_EQ(Field(records, 1, "umbrant_declination"), Field(Records(once), 1, "declination"));
     }
 }
 

@@ -44,6 +44,8 @@ TEST(UtcOffset, ReadsEveryWrittenForm) {
         {"7", 7},          {"0", 0},        {"5.5", 5.5},    {"5:30", 5.5},   {"05:30", 5.5},
         {"0530", 5.5},     {"UTC+2", 2},    {"GMT-7", -7},   {"utc", 0},      {"GMT", 0},
         {"UTC +05:30", 5.5}, {"gmt-3.5", -3.5}, {"-7:00", -7},
+        // The ends of the offsets clocks keep; a spreadsheet's signed time.
+        {"+14:00", 14},    {"+14", 14},     {"-12", -12},    {"-07:00:00", -7}, {"+05:30:00", 5.5},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -51,10 +53,18 @@ TEST(UtcOffset, ReadsEveryWrittenForm) {
     }
     for (const char* bad : {"", "+", "+5.", "+.5", "+24", "+24:00", "+05:60", "+530", "530",
                             "+05:3", "+5,5", "UTC2x", "+05:30x", "--1", "UTC+", "EST", "7 hours",
-                            "+123:00", "24", "1e1"}) {
+                            "+123:00", "24", "1e1",
+                            // Beyond -12:00 to +14:00, and clock times: no offset.
+                            "+17:30", "17:30", "-13", "+14:30", "-12:30", "15", "UTC+15", "17:30:00",
+                            "07:00:00", "9:15:00"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(series::ParseUtcOffset(bad), EConvertError);
     }
+    // Why a text that looks like an offset is none.
+    EXPECT_EQ(series::UtcOffsetProblem("17:30:00"), "a clock time, not an offset from UTC");
+    EXPECT_EQ(series::UtcOffsetProblem("+17:30"), "beyond the offsets clocks keep, -12:00 to +14:00");
+    EXPECT_EQ(series::UtcOffsetProblem("-13"), "beyond the offsets clocks keep, -12:00 to +14:00");
+    EXPECT_EQ(series::UtcOffsetProblem("EST"), "");
     // The locale's decimal separator, as a spreadsheet under de_DE writes it.
     EXPECT_EQ(series::ParseUtcOffset("5,5", ","), 5.5);
     EXPECT_EQ(series::ParseUtcOffset("-3,75", ","), -3.75);
@@ -209,6 +219,15 @@ TEST(NumericDate, ReadsTheLocalesShortDateInItsOrder) {
         // Two digits first where the locale writes another separator: either way round.
         {"pl_PL", "01-6-21", std::nullopt},      {"de_DE", "21-06-01", std::nullopt},
         {"en_US", "21-06-01", std::nullopt},    // no month 21, and no guess at the other order
+        // Year first locales are no exception: 21.06.01 could be 2001-06-21.
+        {"en_CA", "21.06.01", std::nullopt},     {"fr_CA", "21.06.01", std::nullopt},
+        {"sv_SE", "21.06.01", std::nullopt},     {"ja_JP", "21.06.01", std::nullopt},
+        {"zh_CN", "21.06.01", std::nullopt},     {"en_CA", "21/06/01", std::nullopt},
+        {"sv_SE", "21/06/01", std::nullopt},
+        // Nor are four-digit years: 05.06.2001 is 6 May or 5 June.
+        {"en_US", "05.06.2001", std::nullopt},   {"en_GB", "05-06-2001", std::nullopt},
+        {"en_US", "06.21.2001", D{2001, 6, 21}}, {"en_GB", "21-06-2001", D{2001, 6, 21}},
+        {"ja_JP", "21/06/01", D{2021, 6, 1}},    // the locale's own separator and order
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.locale) + " " + r.text);
