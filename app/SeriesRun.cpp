@@ -14,7 +14,7 @@
 #include "check/SeriesCheck.h"
 #include "plot/SeriesPlot.h"
 #include "check/SeriesSummary.h"
-#include "check/SiteDisagreement.h"
+#include "check/SiteCause.h"
 
 #include <QLocale>
 #include <QString>
@@ -308,7 +308,7 @@ public:
                              RejectionNote(report.points[i].distance, separator_, report.declinations).c_str());
             }
         }
-        if (const auto disagreement = DiagnoseSite(report, offset_, DialOffset{0.0})) {
+        if (const auto disagreement = DiagnoseSiteAsItsReadingsShow(report, offset_, DialOffset{0.0})) {
             std::fprintf(err_, "%s:%lld: %s\n", report.file.c_str(), static_cast<long long>(report.firstLine),
                          SiteDisagreementText(report, *disagreement).c_str());
         }

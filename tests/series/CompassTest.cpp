@@ -290,6 +290,21 @@ TEST_F(CompassChecks, AnAnomalyIsRemarkedWithWhatElseCouldGiveIt) {
         }
         EXPECT_NEAR(Number(Field(summary, 1, "anomaly")), c.declination - model, 0.1);
     }
+    // A compass disturbed at the outcrop by as much as an hour's turn of
+    // the Sun: standard error says what the remarks say, and blames no clock.
+    for (const double deflection : {12.0, 16.0, -18.0}) {
+        SCOPED_TRACE(deflection);
+        const auto summary = Summarize(Site{place, model - deflection, 12, -1, 0.0, 5}.File());
+        ASSERT_EQ(summary.size(), 2u) << output_.err;
+        EXPECT_EQ(Field(summary, 1, "suggestion"), "");
+        // The remark gives a slip only as what else could give the anomaly.
+        EXPECT_NE(Field(summary, 1, "remarks").find("degrees off the model here: local magnetic disturbance"),
+                  std::string::npos)
+            << Field(summary, 1, "remarks");
+        EXPECT_NE(output_.err.find("disagree with the model by"), std::string::npos) << output_.err;
+        EXPECT_EQ(output_.err.find("likely"), std::string::npos) << output_.err;
+        EXPECT_NE(output_.err.find("the cause cannot be told from its readings"), std::string::npos) << output_.err;
+    }
 }
 
 TEST_F(CompassChecks, ASlipOfTheSitesOffsetIsStillNamed) {
@@ -303,6 +318,11 @@ TEST_F(CompassChecks, ASlipOfTheSitesOffsetIsStillNamed) {
     const std::size_t then = output_.err.find("would give declination ");
     ASSERT_NE(then, std::string::npos) << output_.err;
     EXPECT_NEAR(Number(output_.err.substr(then + 23, 6)), 15.0, 0.05) << output_.err;
+    // Standard error names no other cause than the suggestion.
+    const std::size_t likely = output_.err.find("likely ");
+    if (likely != std::string::npos) {
+        EXPECT_EQ(output_.err.substr(likely, 35), "likely hours_to_gmt 7 instead of 6\n") << output_.err;
+    }
     // As typed, the site lies far off the model, and the slip is named as what could give it.
     EXPECT_TRUE(Field(summary, 1, "remarks")
                     .ends_with("degrees off the model here: local magnetic disturbance, or a slip of hours_to_gmt +1"))
