@@ -51,6 +51,11 @@ constexpr Words kTimeFormWords = {u"h",     u"hh",   u"hhmm", u"hhmmss", u"mm", 
                                   u"zeit",  u"tijd", u"tid",  u"aika",   u"czas", u"cas",  u"время", u"clock",
                                   u"am",    u"pm"};
 
+// An offset's remark: its unit.
+constexpr Words kHourWords = {u"h",      u"hr",   u"hrs",    u"hour",   u"hours", u"hh",   u"mm",     u"hhmm",
+                              u"decimal", u"dec", u"horas",  u"heures", u"ore",   u"stunden", u"uur", u"timer",
+                              u"tunnit", u"godziny", u"hodiny", u"часы", u"час",   u"小时", u"時間",   u"시간"};
+
 bool In(const QString& word, Words words) {
     return std::any_of(words.begin(), words.end(), [&](const char16_t* w) { return word == QStringView(w); });
 }
@@ -272,6 +277,14 @@ HeaderRemark ReadRemark(std::string_view header, Column column) {
     case Column::Time:
     case Column::Timestamp: return TimeRemark(remark);
     case Column::Date: return DateRemark(remark);
+    case Column::HoursToGmt:
+    case Column::UtcOffset: {
+        // "(h)", "(hours)": a unit; anything else could turn the offset's sign.
+        const std::vector<QString> tokens = Tokens(remark);
+        const bool units = std::all_of(tokens.begin(), tokens.end(), [](const QString& t) { return In(t, kHourWords); });
+        result.meaning = units ? HeaderRemark::Meaning::Nothing : HeaderRemark::Meaning::Unknown;
+        return result;
+    }
     default: return result;
     }
 }

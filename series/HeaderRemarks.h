@@ -34,7 +34,8 @@ struct HeaderRemark {
 // south, N and E for the way the values count anyway), with "positive" or
 // "negative" beside it. Time and timestamp: UTC, GMT, Z or UTC+2, or local
 // time; a form like hh:mm. Date: an order in letters (dd/mm/yyyy, MM-DD-YY,
-// jj/mm/aaaa, TT.MM.JJJJ). Any other column's remark is taken as a unit.
+// jj/mm/aaaa, TT.MM.JJJJ). Hours to GMT and the UTC offset: hours (h,
+// hours, hh:mm), nothing else. Any other column's remark is taken as a unit.
 HeaderRemark ReadRemark(std::string_view header, Column column);
 
 }  // namespace series

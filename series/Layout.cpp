@@ -174,7 +174,7 @@ std::vector<bool> FindColumns(const std::vector<std::string>& header, const std:
 std::optional<std::string> ApplyRemarks(const std::vector<std::string>& header, const std::vector<bool>& named,
                                         const QuantityOptions& options, Layout& layout) {
     std::optional<std::string> offsetSource;
-    for (const C c : {C::Longitude, C::Latitude, C::Time, C::Timestamp, C::Date}) {
+    for (const C c : {C::Longitude, C::Latitude, C::Time, C::Timestamp, C::Date, C::HoursToGmt, C::UtcOffset}) {
         if (!layout.Has(c)) {
             continue;
         }
@@ -203,6 +203,11 @@ std::optional<std::string> ApplyRemarks(const std::vector<std::string>& header, 
                            (c == C::Longitude ? "s count east positive (a remark W, West or Oeste turns the sign)"
                                               : "s count north positive (a remark S, South or Sur turns the sign)") +
                            ": --column " + name + "=" + column + " reads the values as they stand";
+            } else if (c == C::HoursToGmt || c == C::UtcOffset) {
+                message += "and could change the sign of the offset (" +
+                           std::string(c == C::HoursToGmt ? "hours_to_gmt: hours added to the clock to give GMT"
+                                                          : "utc_offset: local time = UTC + offset") +
+                           "): --column " + name + "=" + column + " reads the values as they stand";
             } else if (c == C::Date) {
                 message += "and could change the order of its dates: --date-format gives the order (e.g. "
                            "dd/MM/yyyy), or a remark such as (dd/mm/yyyy) or (mm/dd/yyyy)";

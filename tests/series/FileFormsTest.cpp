@@ -481,6 +481,8 @@ TEST(HeaderRemarks, ThatGiveADirectionAZoneOrADateOrderAreApplied) {
         {"en_GB", kDate, "Date (mm/dd/yyyy)", "06/21/2001", false},
         {"en_GB", kDate, "date (jj/mm/aaaa)", "21/06/2001", false},
         {"C", kShadow, "shadow_angle (deg)", "45", false},
+        {"C", kHours, "hours_to_gmt (h)", "7", false},
+        {"C", kHours, "UTC offset (hours)", "-7", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
@@ -529,6 +531,10 @@ TEST(HeaderRemarks, NotUnderstoodAreRefusedWithWhatSaysItPlainly) {
         {kTime, "time (PDT)", "10:30", "could change the zone of its clock: a remark (UTC), (GMT), (UTC+2) or "
          "(local) says it, or --column time=\"time (PDT)\" reads the times as local", "time=time (PDT)"},
         {kDate, "Date (Julian)", "2001-06-21", "could change the order of its dates: --date-format gives the order", ""},
+        {kHours, "hours_to_gmt (west positive)", "7",
+         "its remark \"west positive\" is not understood, and could change the sign of the offset (hours_to_gmt: "
+         "hours added to the clock to give GMT): --column hours_to_gmt=\"hours_to_gmt (west positive)\"",
+         "hours_to_gmt=hours_to_gmt (west positive)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
