@@ -76,7 +76,7 @@ QString Folded(const QString& text) {
         default: out += c;
         }
     }
-    return out;
+    return out.normalized(QString::NormalizationForm_C);  // Hangul syllables whole again
 }
 
 // The remark's words and signs, in order: a sign is "+" or "-".

@@ -2,6 +2,7 @@
 #include "convert/FormatSettings.h"
 #include "series/Columns.h"
 #include "series/ExtendedForms.h"
+#include "series/HeaderRemarks.h"
 
 #include <QLocale>
 #include <QString>
@@ -257,6 +258,52 @@ TEST(NumericDate, TakesQtFormatLettersAndRefusesWhatIsNoNumericDate) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(series::NumericDateFormat::FromQtFormat(bad));
     }
+}
+
+// A header's remark read word by word in the languages of the headers:
+// what turns the sign, what gives the clock's zone or the dates' order,
+// what is only a unit, and what is not understood.
+TEST(HeaderRemark, IsReadInTheHeadersLanguagesOrNotUnderstood) {
+    using M = series::HeaderRemark::Meaning;
+    using C = series::Column;
+    struct Row {
+        const char* header;
+        C column;
+        M meaning;
+    };
+    const Row rows[] = {
+        {"longitude", C::Longitude, M::Nothing},           {"longitude (W)", C::Longitude, M::Negated},
+        {"Longitude [west]", C::Longitude, M::Negated},    {"Pituusaste (länsi)", C::Longitude, M::Negated},
+        {"Долгота (запад)", C::Longitude, M::Negated},     {"경도 (서경)", C::Longitude, M::Negated},
+        {"Longitude (Ouest)", C::Longitude, M::Negated},   {"Longitude (°E)", C::Longitude, M::Nothing},
+        {"lon (E+/W-)", C::Longitude, M::Nothing},         {"lon (+W -E)", C::Longitude, M::Negated},
+        {"lon (W negative)", C::Longitude, M::Nothing},    {"lon (E negative)", C::Longitude, M::Negated},
+        {"lon (deg W)", C::Longitude, M::Negated},         {"lon (grados)", C::Longitude, M::Nothing},
+        {"lon (O)", C::Longitude, M::Unknown},             {"lon (N)", C::Longitude, M::Unknown},
+        {"lon (E+/W+)", C::Longitude, M::Unknown},         {"lon (UTM)", C::Longitude, M::Unknown},
+        {"latitude (S)", C::Latitude, M::Negated},         {"Breite (Süd)", C::Latitude, M::Negated},
+        {"latitud (sur)", C::Latitude, M::Negated},        {"纬度 (南纬)", C::Latitude, M::Negated},
+        {"latitude (N)", C::Latitude, M::Nothing},         {"latitude (E)", C::Latitude, M::Unknown},
+        {"time (UTC)", C::Time, M::Utc},                   {"time (Z)", C::Time, M::Utc},
+        {"time (GMT+2)", C::Time, M::Utc},                 {"time (local)", C::Time, M::Nothing},
+        {"Uhrzeit (Ortszeit)", C::Time, M::Nothing},       {"time (hh:mm:ss)", C::Time, M::Nothing},
+        {"time (PDT)", C::Time, M::Unknown},               {"time (UTC, local)", C::Time, M::Unknown},
+        {"timestamp (UTC)", C::Timestamp, M::Utc},         {"date (dd/mm/yyyy)", C::Date, M::DateOrder},
+        {"date (MM-DD-YY)", C::Date, M::DateOrder},        {"Datum (TT.MM.JJJJ)", C::Date, M::DateOrder},
+        {"date (jj/mm/aaaa)", C::Date, M::DateOrder},      {"date (local)", C::Date, M::Nothing},
+        {"date (Julian)", C::Date, M::Unknown},            {"hours_to_gmt (h)", C::HoursToGmt, M::Nothing},
+        {"utc_offset (west)", C::UtcOffset, M::Unknown},   {"shadow (anything)", C::ShadowAngle, M::Nothing},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.header);
+        EXPECT_EQ(series::ReadRemark(r.header, r.column).meaning, r.meaning);
+    }
+    EXPECT_EQ(series::ReadRemark("time (UTC-7)", C::Time).offsetHours, -7.0);
+    EXPECT_EQ(series::ReadRemark("date (dd/mm/yyyy)", C::Date).dateFormat->Order(), "dmy");
+    EXPECT_EQ(series::ReadRemark("Datum (TT.MM.JJJJ)", C::Date).dateFormat->Order(), "dmy");
+    EXPECT_EQ(series::ReadRemark("date (MM-DD-YY)", C::Date).dateFormat->Order(), "mdy");
+    EXPECT_EQ(series::RemarkOf(" Longitude [ E ] "), "E");
+    EXPECT_EQ(series::RemarkOf("(W)"), "");  // a name that is nothing but the remark
 }
 
 TEST(KnownColumn, IgnoresCaseBlanksAndSeparatorKinds) {
