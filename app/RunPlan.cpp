@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace series {
 namespace {
@@ -69,6 +70,7 @@ TextForms FormsOf(const RunOptions& options, const QLocale& locale) {
                              ": give day, month and year as numbers, each once, in Qt's letters "
                              "(d or dd, M or MM, yy or yyyy), e.g. dd/MM/yyyy");
         }
+        forms.dateFormat->AddNativeSeparators("./-");  // the order is said: any separator reads in it
     } else {
         forms.dateFormat = NumericDateFormat::OfLocale(locale);
     }
@@ -238,29 +240,42 @@ OutputColumns OutputColumns::Of(const std::vector<std::string>& header, bool wit
     OutputColumns columns;
     columns.declinations = withCompass;
     const std::vector<int> answers = columns.Answers();
-    bool present[std::size(kAnswerColumns)] = {};
-    const int answerUtc = PreviousAnswerUtc(header);
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        int source = static_cast<int>(i);
-        const std::string key = MatchKey(header[i]);
-        for (const int k : answers) {
-            // A UTC field is the moment answered before, or else an offset.
-            if (k == kUtc && static_cast<int>(i) != answerUtc) {
+    // A file reduced before: its answers replaced where they stand, under the names it has.
+    const PreviousAnswers previous = FindPreviousAnswers(header);
+    if (previous.first >= 0 && previous.declinations == withCompass) {
+        columns.appended = false;
+        columns.prefix = previous.prefix;
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            const int f = static_cast<int>(i);
+            if (!previous.Holds(f)) {
+                columns.fieldSources.push_back(f);
                 continue;
             }
-            if (!present[k] && key == kAnswerColumns[k]) {
-                present[k] = true;
-                columns.appended = false;
-                columns.replacedField[static_cast<std::size_t>(k)] = static_cast<int>(i);
-                source = -1 - k;
-            }
-        }
-        columns.fieldSources.push_back(source);
-    }
-    for (const int k : answers) {
-        if (!present[k]) {
+            const int k = answers[static_cast<std::size_t>(f - previous.first)];
+            columns.replacedField[static_cast<std::size_t>(k)] = f;
             columns.fieldSources.push_back(-1 - k);
         }
+        return columns;
+    }
+    // Otherwise every field is the user's, and the answers come after them
+    // under names no field has: "umbrant_" before each, or "umbrant_2_", ...
+    std::unordered_set<std::string> keys;
+    for (const std::string& name : header) {
+        keys.insert(MatchKey(name));
+    }
+    const auto clashes = [&](const std::string& prefix) {
+        return std::any_of(answers.begin(), answers.end(), [&](int k) {
+            return keys.count(MatchKey(prefix + std::string(kAnswerColumns[k]))) > 0;
+        });
+    };
+    for (int n = 1; clashes(columns.prefix); ++n) {
+        columns.prefix = n == 1 ? "umbrant_" : "umbrant_" + std::to_string(n) + "_";
+    }
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        columns.fieldSources.push_back(static_cast<int>(i));
+    }
+    for (const int k : answers) {
+        columns.fieldSources.push_back(-1 - k);
     }
     return columns;
 }
@@ -268,8 +283,8 @@ OutputColumns OutputColumns::Of(const std::vector<std::string>& header, bool wit
 std::vector<std::string> OutputColumns::Header(const std::vector<std::string>& input) const {
     std::vector<std::string> names;
     for (const int source : fieldSources) {
-        names.emplace_back(source >= 0 ? std::string_view(input[static_cast<std::size_t>(source)])
-                                       : kAnswerColumns[-1 - source]);
+        names.push_back(source >= 0 ? input[static_cast<std::size_t>(source)]
+                                    : prefix + std::string(kAnswerColumns[-1 - source]));
     }
     return names;
 }
@@ -293,8 +308,22 @@ RunPlan MakeRunPlan(const RunOptions& options, const RunStreams& streams) {
     PlanOutputs(options, streams, plan);
     ReadHeaders(plan.inputs);
     plan.delimiter = plan.inputs.front()->reader->delimiter();
-    plan.layout = MakeLayout(plan.inputs.front()->header, options.quantities, plan.settings.forms,
-                             plan.delimiter);
+    QuantityOptions quantities = options.quantities;
+    quantities.dateFormatGiven = options.dateFormat.has_value();
+    plan.layout = MakeLayout(plan.inputs.front()->header, quantities, plan.settings.forms, plan.delimiter);
+    if (plan.layout.dateFormat) {
+        // A date header's remark gives the order; --date-format must not say another.
+        if (options.dateFormat && plan.settings.forms.dateFormat &&
+            plan.settings.forms.dateFormat->Order() != plan.layout.dateFormat->Order()) {
+            throw UsageError("the order of the dates is given twice: " +
+                             QuotedShown(plan.settings.forms.dateFormat->Example()) + " by --date-format and " +
+                             QuotedShown(plan.layout.dateFormat->Example()) + " by the date column's header");
+        }
+        if (!options.dateFormat) {
+            plan.settings.forms.dateFormat = plan.layout.dateFormat;
+            plan.settings.forms.dateFormat->AddNativeSeparators("./-");
+        }
+    }
     for (const std::string& warning : plan.layout.warnings) {
         std::fprintf(streams.err, "umbrant-series: %s: %s\n", plan.inputs.front()->name.c_str(), warning.c_str());
     }

@@ -35,8 +35,10 @@ struct RunInput {
 };
 
 // Where each output field comes from. Normally the record's fields as
-// they came, then the answers; a file reduced before has the answer
-// columns already, and they are replaced where they stand.
+// they came, then the answers, under names no field of the input has; a
+// file reduced before has the whole set of answer columns already, side by
+// side, and they are replaced where they stand. Nothing else the user
+// wrote is replaced.
 struct OutputColumns {
     // The answers: azimuth, altitude, y, utc, then with a compass column
     // declination and model_declination, and last the note.
@@ -47,6 +49,7 @@ struct OutputColumns {
     std::array<int, kNote + 1> replacedField{-1, -1, -1, -1, -1, -1, -1};
     bool appended = true;            // the input's fields in order, then every answer
     bool declinations = false;       // the compass answers are among them
+    std::string prefix;              // before each answer's name: "" or "umbrant_", ...
 
     static OutputColumns Of(const std::vector<std::string>& header, bool withCompass);
     std::vector<std::string> Header(const std::vector<std::string>& input) const;

@@ -14,7 +14,7 @@
 #include "check/SeriesCheck.h"
 #include "plot/SeriesPlot.h"
 #include "check/SeriesSummary.h"
-#include "check/SiteDisagreement.h"
+#include "check/SiteCause.h"
 
 #include <QLocale>
 #include <QString>
@@ -221,9 +221,14 @@ private:
 };
 
 // Where the offset of the readings came from, to name it in a suggestion.
+// A timestamp's own offset only when nothing else gives one: a timestamp
+// without offset and --hours-to-gmt 8 is mended by changing the 8.
 OffsetSource OffsetSourceOf(const Layout& layout, const QuantityOptions& options) {
-    if (layout.Has(Column::Timestamp)) {
+    if (layout.Has(Column::Timestamp) && layout.offsetSource.empty()) {
         return OffsetSource::Timestamp;
+    }
+    if (layout.Has(Column::TimeZone) || layout.timeZone) {
+        return OffsetSource::TimeZone;
     }
     if (layout.Has(Column::UtcOffset) || (layout.hoursToGmt && options.utcOffset)) {
         return OffsetSource::UtcOffset;
@@ -303,7 +308,7 @@ public:
                              RejectionNote(report.points[i].distance, separator_, report.declinations).c_str());
             }
         }
-        if (const auto disagreement = DiagnoseSite(report, offset_, DialOffset{0.0})) {
+        if (const auto disagreement = DiagnoseSiteAsItsReadingsShow(report, offset_, DialOffset{0.0})) {
             std::fprintf(err_, "%s:%lld: %s\n", report.file.c_str(), static_cast<long long>(report.firstLine),
                          SiteDisagreementText(report, *disagreement).c_str());
         }

@@ -81,4 +81,27 @@ int main(int argc, char* argv[]) {
     std::printf("\nslipped series: %ld, a wrong slip named: %ld, slips other than the date named right: "
                 "%.1f%%, more than 2 degrees off with nothing said: %.2f%%\n",
                 slipped, wrong, Percent(nonDateRight, nonDate), Percent(unsaid, slipped));
+
+    // Dials read to 0.5 or 1 degree, and errors outside the list of slips.
+    const simulation::DialRates d = simulation::MeasureDial(count * 2, seed + 3);
+    std::printf("\ndial series (0.5 or 1 degree, 4 to 12 readings): %ld honest, told a slip: %ld\n\n", d.honest,
+                d.honestTold);
+    std::printf("| slip | dial series | named right | named wrong |\n|---|---|---|---|\n");
+    long dialSlipped = 0, dialRight = 0, dialWrong = 0;
+    for (int k = 0; k < 9; ++k) {
+        std::printf("| %s | %ld | %.1f%% | %.2f%% |\n", SlipName(series::kSlips[k]), d.slipped[k],
+                    Percent(d.right[k], d.slipped[k]), Percent(d.wrong[k], d.slipped[k]));
+        dialSlipped += d.slipped[k];
+        dialRight += d.right[k];
+        dialWrong += d.wrong[k];
+    }
+    std::printf("| all | %ld | %.1f%% | %.2f%% |\n", dialSlipped, Percent(dialRight, dialSlipped),
+                Percent(dialWrong, dialSlipped));
+    const char* errors[] = {"day and month swapped", "latitude a digit off", "zone's meridian for the longitude",
+                            "compass deflected 6 to 25 degrees"};
+    std::printf("\n| error outside the slips | series | told a slip |\n|---|---|---|\n");
+    for (int e = 0; e < 4; ++e) {
+        std::printf("| %s | %ld | %ld |\n", errors[e], d.spoiled[e], d.spoiledTold[e]);
+    }
+    std::printf("\nsuggestions beside a remark that they cannot be told: %ld\n", d.contradicted);
 }

@@ -75,10 +75,19 @@ struct SlipReadings {
 // than a quarter) again under each slip that applies alike to every reading
 // (its column has one value in the series; 12 hours later only from the
 // morning, earlier only from the afternoon), with no rejection of their own;
-// presentYs are their Ys as the series has them. When worth searching,
-// the slip of least sd is named if it gives a mean, its sd is below half the
-// present one (any, when the present series has no mean) and below 0.5 degree, the Sun stands above -1 degree at every reading, and no
-// other slip (whatever its other tests) comes within twice its sd.
+// presentYs are their Ys as the series has them. A slip the series cannot
+// show (its changes too even for the series' scatter, or spanning no more
+// than twice the step the dial was read to: 1 degree when every shadow
+// angle is whole, 0.5 when every one is a half, else 0.1) is listed in
+// cannotTell and never named. When worth searching, the slip of least sd is
+// named if it gives a mean with no drift, its sd is below 0.5 degree and
+// below the present one divided by the square root of the 0.1% point of
+// F(n - 1, n - 1) (12 for four readings, 2 from twenty-one on; any, when
+// the present series has no mean), the Sun stands above -1 degree at every
+// reading, and neither another slip nor an error outside the list (a
+// latitude 1 to 10 degrees off, day and month swapped, a date a week or a
+// month off, a longitude 3.75 or 7.5 degrees off) comes within twice its
+// sd, which counts as no less than the sd of rounding to the dial's step.
 // A reading's reference, when given, is subtracted from its Y as it is
 // reduced again: a compass bearing per reading, when the series is of
 // declinations (presentYs are then the declinations).
@@ -91,6 +100,7 @@ enum class OffsetSource {
     UtcOffset,
     Timestamp,
     GmtOffset,  // a lab site sheet's GMT_offset: hours subtracted from the clock, local minus UTC
+    TimeZone,   // a zone's name (--time-zone or a time_zone column): the offset it gives
 };
 
 // The slips a series cannot show, grouped as a person would say them:

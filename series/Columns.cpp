@@ -373,25 +373,67 @@ std::optional<Column> KnownColumn(std::string_view headerName) {
     return candidates.size() == 1 ? std::optional(candidates.front()) : std::nullopt;
 }
 
+namespace {
+
+// "umbrant_" or "umbrant_N_" (N of digits) at the start of a match key: its length, or 0.
+std::size_t AnswerPrefixLength(std::string_view key) {
+    constexpr std::string_view kStart = "umbrant_";
+    if (!key.starts_with(kStart)) {
+        return 0;
+    }
+    std::size_t end = kStart.size();
+    while (end < key.size() && key[end] >= '0' && key[end] <= '9') {
+        ++end;
+    }
+    if (end == kStart.size()) {
+        return end;
+    }
+    return end < key.size() && key[end] == '_' ? end + 1 : kStart.size();
+}
+
+}  // namespace
+
+PreviousAnswers FindPreviousAnswers(const std::vector<std::string>& header) {
+    constexpr std::string_view kPlain[] = {"azimuth", "altitude", "y", "utc", "note"};
+    constexpr std::string_view kCompass[] = {"azimuth",     "altitude",          "y",   "utc",
+                                             "declination", "model_declination", "note"};
+    std::vector<std::string> keys;
+    keys.reserve(header.size());
+    for (const std::string& name : header) {
+        keys.push_back(MatchKey(name));
+    }
+    // The set starting at field i with this prefix, in this order.
+    const auto fits = [&keys](std::size_t i, std::span<const std::string_view> names, std::string_view prefix) {
+        if (i + names.size() > keys.size()) {
+            return false;
+        }
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const std::string& key = keys[i + k];
+            if (key.size() != prefix.size() + names[k].size() || !key.starts_with(prefix) ||
+                !std::string_view(key).substr(prefix.size()).starts_with(names[k])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    PreviousAnswers found;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string_view prefix = std::string_view(keys[i]).substr(0, AnswerPrefixLength(keys[i]));
+        if (std::string_view(keys[i]).substr(prefix.size()) != "azimuth") {
+            continue;
+        }
+        if (fits(i, kCompass, prefix)) {
+            found = {static_cast<int>(i), true, std::string(prefix)};
+        } else if (fits(i, kPlain, prefix)) {
+            found = {static_cast<int>(i), false, std::string(prefix)};
+        }
+    }
+    return found;
+}
+
 int PreviousAnswerUtc(const std::vector<std::string>& header) {
-    int azimuth = -1;
-    bool y = false;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        const std::string key = MatchKey(header[i]);
-        if (key == "azimuth" && azimuth < 0) {
-            azimuth = static_cast<int>(i);
-        }
-        y = y || key == "y";
-    }
-    if (azimuth < 0 || !y) {
-        return -1;
-    }
-    for (std::size_t i = static_cast<std::size_t>(azimuth) + 1; i < header.size(); ++i) {
-        if (MatchKey(header[i]) == "utc") {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    const PreviousAnswers previous = FindPreviousAnswers(header);
+    return previous.first < 0 ? -1 : previous.first + 3;
 }
 
 }  // namespace series

@@ -59,10 +59,24 @@ std::vector<Column> CompoundColumns(std::string_view headerName);
 // most two letters ("lattitude"); nothing when neither.
 std::optional<std::string> NameInside(std::string_view headerName, Column column);
 
+// The answer columns of a file reduced before: azimuth, altitude, y, utc,
+// with a compass column declination and model_declination, and note, side
+// by side in that order, each name with the same prefix: none, or the
+// "umbrant_" (or "umbrant_N_") a run gives them beside a user's column of
+// an answer's name. Only the whole set counts; a lone "azimuth", "y",
+// "utc" or "note" is a user's column.
+struct PreviousAnswers {
+    int first = -1;              // the field of its azimuth; -1 when none
+    bool declinations = false;   // it has the compass answers
+    std::string prefix;          // "", "umbrant_", "umbrant_2_", ...
+    int Count() const { return first < 0 ? 0 : declinations ? 7 : 5; }
+    bool Holds(int field) const { return first >= 0 && field >= first && field < first + Count(); }
+};
+// The last such set in the header.
+PreviousAnswers FindPreviousAnswers(const std::vector<std::string>& header);
+
 // The field of a file reduced before that holds the answer "utc" (the
-// moment): the first field named utc after an azimuth field, in a header
-// that also has a y field; -1 when there is none. Any other field named UTC
-// is an offset from UTC.
+// moment), or -1. Any other field named UTC is the user's.
 int PreviousAnswerUtc(const std::vector<std::string>& header);
 
 }  // namespace series

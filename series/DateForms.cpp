@@ -308,33 +308,49 @@ std::optional<CalendarDate> NumericDateFormat::ReadFlexibly(std::string_view ori
         return std::nullopt;
     }
     const std::string order = Order();
-    CalendarDate ordered;
-    for (int i = 0; i < 3; ++i) {
-        const Group& g = groups[i];
-        switch (order[static_cast<std::size_t>(i)]) {
-        case 'd': ordered.day = g.value; break;
-        case 'm': ordered.month = g.value; break;
-        default: ordered.year = FullYear(g.value, g.digits); break;
+    // The groups read in an order: day and month of at most two digits, a
+    // year of two or four.
+    const auto readAs = [&groups](std::string_view parts) -> std::optional<CalendarDate> {
+        CalendarDate date;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Group& g = groups[i];
+            switch (parts[i]) {
+            case 'd': date.day = g.value; break;
+            case 'm': date.month = g.value; break;
+            default: date.year = FullYear(g.value, g.digits); break;
+            }
+            if (parts[i] != 'y' && g.digits > 2) {
+                return std::nullopt;
+            }
+            if (parts[i] == 'y' && g.digits != 2 && g.digits != 4) {
+                return std::nullopt;
+            }
         }
-        if (order[static_cast<std::size_t>(i)] != 'y' && g.digits > 2) {
-            return std::nullopt;
-        }
-        if (order[static_cast<std::size_t>(i)] == 'y' && g.digits != 2 && g.digits != 4) {
-            return std::nullopt;
-        }
-    }
-    if (!real(ordered)) {
+        return date;
+    };
+    const std::optional<CalendarDate> ordered = readAs(order);
+    if (!ordered || !real(*ordered)) {
         return std::nullopt;
     }
-    // Two digits first, with a separator not the locale's own: the file
-    // may have been written year first. Never guessed.
+    // A separator not the locale's own: the file may have been written in
+    // another order (year first, day first, month first). One rule in every
+    // locale: a date that reads as another real date in any other order is
+    // never guessed.
     bool native = native_.find(separator) != std::string::npos;
     for (const Token& token : tokens_) {
         native = native || (token.part == Part::Text && token.text.find(separator) != std::string::npos);
     }
-    if (order != "ymd" && !native && groups[2].digits <= 2 && real(yearFirst) &&
-        (yearFirst.year != ordered.year || yearFirst.month != ordered.month || yearFirst.day != ordered.day)) {
-        throw AmbiguousDate(ordered, yearFirst);
+    if (!native) {
+        for (const std::string_view other : {"ymd", "dmy", "mdy"}) {
+            if (other == order) {
+                continue;
+            }
+            const std::optional<CalendarDate> reading = readAs(other);
+            if (reading && real(*reading) &&
+                (reading->year != ordered->year || reading->month != ordered->month || reading->day != ordered->day)) {
+                throw AmbiguousDate(*ordered, *reading);
+            }
+        }
     }
     return ordered;
 }

@@ -90,7 +90,19 @@ std::string WithAsciiMinus(std::string_view text) {
     return out;
 }
 
-double ParseUtcOffset(std::string_view original, std::string_view decimalSeparator) {
+namespace {
+
+// No place's clock is further from UTC: the Date Line's west and east sides.
+constexpr double kWestmostOffset = -12.0, kEastmostOffset = 14.0;
+
+double WithinOffsets(double hours) {
+    if (hours < kWestmostOffset || hours > kEastmostOffset) {
+        Bad();
+    }
+    return hours;
+}
+
+double ParseOffsetHours(std::string_view original, std::string_view decimalSeparator) {
     const std::string ascii = WithAsciiMinus(original);
     std::string_view text = TrimmedBlanks(ascii);
     if (text.size() >= 3 && FindZoneWord(text.substr(0, 3)) == 0) {
@@ -103,7 +115,8 @@ double ParseUtcOffset(std::string_view original, std::string_view decimalSeparat
         return 0.0;
     }
     double sign = 1.0;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    const bool signed_ = !text.empty() && (text.front() == '+' || text.front() == '-');
+    if (signed_) {
         sign = text.front() == '-' ? -1.0 : 1.0;
         text.remove_prefix(1);
     }
@@ -122,7 +135,11 @@ double ParseUtcOffset(std::string_view original, std::string_view decimalSeparat
             Bad();
         }
         if (!text.empty() && text.front() == ':') {
-            // A spreadsheet's time -07:00:00 for an offset typed -07:00.
+            // A spreadsheet's time -07:00:00 for an offset typed -07:00;
+            // without a sign, 17:30:00 is a clock time.
+            if (!signed_) {
+                Bad();
+            }
             text.remove_prefix(1);
             const int seconds = TakeDigits(text, digits);
             if (digits != 2 || !text.empty() || hours > 23 || minutes > 59 || seconds > 59) {
@@ -152,6 +169,27 @@ double ParseUtcOffset(std::string_view original, std::string_view decimalSeparat
         Bad();
     }
     return sign * (hours + minutes / 60.0);
+}
+
+}  // namespace
+
+double ParseUtcOffset(std::string_view text, std::string_view decimalSeparator) {
+    return WithinOffsets(ParseOffsetHours(text, decimalSeparator));
+}
+
+std::string UtcOffsetProblem(std::string_view text, std::string_view decimalSeparator) {
+    const std::string ascii = WithAsciiMinus(text);
+    const std::string_view t = TrimmedBlanks(ascii);
+    const bool signedText = !t.empty() && (t.front() == '+' || t.front() == '-');
+    if (!signedText && t.find(':') != std::string_view::npos) {
+        return "a clock time, not an offset from UTC";
+    }
+    try {
+        ParseOffsetHours(text, decimalSeparator);
+        return "beyond the offsets clocks keep, -12:00 to +14:00";
+    } catch (const convert::EConvertError&) {
+        return {};
+    }
 }
 
 convert::ClockTime ParseColonTime(QStringView text, const convert::FormatSettings& format) {

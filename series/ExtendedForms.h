@@ -38,8 +38,15 @@ CalendarDate ParseIsoDate(std::string_view text);
 // "Z", or an optional sign (none is east, as spreadsheets drop the "+") and
 // "hh:mm" or "h:mm", "hh:mm:ss", "hhmm", "hh" or "h", or decimal hours after
 // "." or the decimal separator ("5.5", "-3.5"). Hours below 24, minutes and
-// seconds below 60. Any of kMinusSigns is a "-".
+// seconds below 60; "hh:mm:ss" only with its sign, as without one it is
+// a clock time (17:30:00). Within -12:00 to +14:00, the offsets clocks
+// keep. Any of kMinusSigns is a "-".
 double ParseUtcOffset(std::string_view text, std::string_view decimalSeparator = ".");
+
+// Why a text ParseUtcOffset refuses is no offset, when it looks like one:
+// "a clock time, not an offset from UTC" (17:30:00, 9:15), "beyond the
+// offsets clocks keep, -12:00 to +14:00" (+17:30); empty otherwise.
+std::string UtcOffsetProblem(std::string_view text, std::string_view decimalSeparator = ".");
 
 // A clock time with colons: H:MM or H:MM:SS, a fraction of a second after
 // ".", "," or the decimal separator, a morning or afternoon designator before or

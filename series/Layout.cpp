@@ -4,6 +4,7 @@
 #include "convert/TextConversions.h"
 #include "series/Delimiter.h"
 #include "series/ExtendedForms.h"
+#include "series/HeaderRemarks.h"
 #include "series/SafeText.h"
 #include "series/TimeZones.h"
 
@@ -93,8 +94,8 @@ void FindCompounds(const std::vector<std::string>& header, const std::vector<boo
 // The columns of the header: those --column names, then the others by
 // their names. A header named by --column is not matched by its own name,
 // and the quantity it gives is not taken from another header.
-void FindColumns(const std::vector<std::string>& header, const std::vector<std::string>& columnOptions,
-                 Layout& layout) {
+std::vector<bool> FindColumns(const std::vector<std::string>& header, const std::vector<std::string>& columnOptions,
+                              Layout& layout) {
     std::vector<bool> named(header.size(), false);
     std::array<bool, kColumnCount> chosen{};
     for (const std::string& option : columnOptions) {
@@ -163,6 +164,63 @@ void FindColumns(const std::vector<std::string>& header, const std::vector<std::
         }
     }
     FindCompounds(header, named, chosen, answerUtc, layout);
+    return named;
+}
+
+// What the remarks of the quantities' headers say, applied to the layout;
+// one not understood is refused with what says it plainly. Returns what
+// gives the offset when a time's remark does ("the remark (UTC) of the
+// column ...").
+std::optional<std::string> ApplyRemarks(const std::vector<std::string>& header, const std::vector<bool>& named,
+                                        const QuantityOptions& options, Layout& layout) {
+    std::optional<std::string> offsetSource;
+    for (const C c : {C::Longitude, C::Latitude, C::Time, C::Timestamp, C::Date, C::HoursToGmt, C::UtcOffset}) {
+        if (!layout.Has(c)) {
+            continue;
+        }
+        const std::size_t field = static_cast<std::size_t>(layout.Index(c));
+        const HeaderRemark remark = ReadRemark(header[field], c);
+        const std::string column = Quoted(header[field]);
+        const std::string name(CanonicalName(c));
+        switch (remark.meaning) {
+        case HeaderRemark::Meaning::Nothing: break;
+        case HeaderRemark::Meaning::Negated:
+            (c == C::Longitude ? layout.longitudeWest : layout.latitudeSouth) = true;
+            break;
+        case HeaderRemark::Meaning::Utc:
+            layout.hoursToGmt = 0.0 - remark.offsetHours;
+            offsetSource = "the remark (" + Shown(RemarkOf(header[field])) + ") of the column " + column;
+            break;
+        case HeaderRemark::Meaning::DateOrder: layout.dateFormat = remark.dateFormat; break;
+        case HeaderRemark::Meaning::Unknown: {
+            if (named[field] || (c == C::Date && options.dateFormatGiven)) {
+                break;  // the user said how the column reads
+            }
+            const std::string remarkText = Quoted(RemarkOf(header[field]));
+            std::string message = "the column " + column + ": its remark " + remarkText + " is not understood, ";
+            if (c == C::Longitude || c == C::Latitude) {
+                message += "and could change the sign of the " + name + "; " + name +
+                           (c == C::Longitude ? "s count east positive (a remark W, West or Oeste turns the sign)"
+                                              : "s count north positive (a remark S, South or Sur turns the sign)") +
+                           ": --column " + name + "=" + column + " reads the values as they stand";
+            } else if (c == C::HoursToGmt || c == C::UtcOffset) {
+                message += "and could change the sign of the offset (" +
+                           std::string(c == C::HoursToGmt ? "hours_to_gmt: hours added to the clock to give GMT"
+                                                          : "utc_offset: local time = UTC + offset") +
+                           "): --column " + name + "=" + column + " reads the values as they stand";
+            } else if (c == C::Date) {
+                message += "and could change the order of its dates: --date-format gives the order (e.g. "
+                           "dd/MM/yyyy), or a remark such as (dd/mm/yyyy) or (mm/dd/yyyy)";
+            } else {
+                message += "and could change the zone of its clock: a remark (UTC), (GMT), (UTC+2) or (local) "
+                           "says it, or --column " + name + "=" + column +
+                           " reads the times as local, with the offset from GMT given";
+            }
+            throw UsageError(message);
+        }
+        }
+    }
+    return offsetSource;
 }
 
 // "the shadow_angle or the compass"
@@ -267,7 +325,8 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
     Layout layout;
     layout.fieldCount = header.size();
     layout.index.fill(-1);
-    FindColumns(header, options.columns, layout);
+    const std::vector<bool> named = FindColumns(header, options.columns, layout);
+    const std::optional<std::string> remarkOffset = ApplyRemarks(header, named, options, layout);
 
     const auto columns = [&](std::initializer_list<C> list) {
         std::vector<std::string> found;
@@ -293,6 +352,9 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
         dateSources.insert(dateSources.begin(), "the year, month and day columns");
     }
     std::vector<std::string> offsetSources = columns({C::HoursToGmt, C::UtcOffset, C::TimeZone});
+    if (remarkOffset) {
+        offsetSources.push_back(*remarkOffset);
+    }
     offsetSources = option(option(option(offsetSources, options.hoursToGmt, "--hours-to-gmt"),
                                   options.utcOffset, "--utc-offset"),
                            options.timeZone, "--time-zone");
@@ -412,6 +474,15 @@ Layout MakeLayout(const std::vector<std::string>& header, const QuantityOptions&
     }
     if (!offset.sources.empty()) {
         layout.offsetSource = offset.sources.front();
+    }
+    if (layout.Has(C::TimeZone)) {
+        const std::string& name = header[static_cast<std::size_t>(layout.Index(C::TimeZone))];
+        layout.zoneColumn = Quoted(name);
+        // "Zone" alone, in the languages whose word for a time zone is also a UTM zone's.
+        const std::string key = MatchKey(name);
+        layout.zoneMayBeUtm = !named[static_cast<std::size_t>(layout.Index(C::TimeZone))] &&
+                              (key == "zone" || key == "fuso" || key == "strefa" || key == "pasmo" ||
+                               key == "пояс");
     }
 
     const auto real = [&forms](const std::string& t) { return OptionReal(t, forms.format); };

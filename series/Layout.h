@@ -24,6 +24,7 @@ struct QuantityOptions {
     std::optional<std::string> utcOffset;   // --utc-offset, as the utc_offset column
     std::optional<std::string> timeZone;    // --time-zone, an IANA name
     std::vector<std::string> columns;       // --column QUANTITY=HEADER, each as typed
+    bool dateFormatGiven = false;           // --date-format: it settles a date header's remark
 };
 
 struct Layout {
@@ -37,6 +38,17 @@ struct Layout {
     // What gives the offset besides a timestamp's own: "--hours-to-gmt", "the
     // utc_offset column", ...; empty when only the timestamps can.
     std::string offsetSource;
+    // What the headers' remarks say: longitudes counted west ("longitude
+    // (W)"), latitudes south, clocks on UTC or UTC plus an offset ("time
+    // (UTC)", its offset is then hoursToGmt), dates in an order ("Date
+    // (dd/mm/yyyy)").
+    bool longitudeWest = false, latitudeSouth = false;
+    std::optional<NumericDateFormat> dateFormat;
+    // The time_zone column's header, quoted as messages show it.
+    std::string zoneColumn;
+    // It is headed "Zone" (or fuso, strefa, pásmo, пояс), which a UTM zone
+    // is headed as well: its bare whole numbers are never taken for hours.
+    bool zoneMayBeUtm = false;
 
     // Header fields whose name could be either of several quantities: read
     // as none of them unless --column names them.
@@ -61,7 +73,9 @@ struct Layout {
 };
 
 // The layout of a file with this header under these options. Throws
-// UsageError: a known column twice, a quantity given twice (a column and an
+// UsageError: a remark in brackets after a quantity's header that could
+// change its sign, zone or order and is not understood (unless --column
+// names the header, or for a date --date-format gives the order); a known column twice, a quantity given twice (a column and an
 // option, date and year, two sources of the offset, timestamp and time) or
 // missing (every missing quantity named at once, with the headers found
 // and the names each goes by), a --column that names no quantity or no

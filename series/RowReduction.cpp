@@ -9,6 +9,7 @@
 #include "solar/SolarGeometry.h"
 #include "solar/SolarSteps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -148,7 +149,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
         }
     };
     const auto real = [&](Column c, double& out) {
-        convertColumn(c, [&](const std::string& t) { out = convert::TextToReal(Utf16(t), forms.format); });
+        return convertColumn(c, [&](const std::string& t) { out = convert::TextToReal(Utf16(t), forms.format); });
     };
     const auto integer = [&](Column c, std::int32_t& out) {
         convertColumn(c, [&](const std::string& t) { out = convert::TextToInteger(Utf16(t)); });
@@ -159,13 +160,13 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
     try {
         if (layout_.longitude) {
             v.longitude = *layout_.longitude;
-        } else {
-            real(Column::Longitude, v.longitude);
+        } else if (real(Column::Longitude, v.longitude) && layout_.longitudeWest) {
+            v.longitude = 0.0 - v.longitude;  // "longitude (W)": west positive in the file
         }
         if (layout_.latitude) {
             v.latitude = *layout_.latitude;
-        } else {
-            real(Column::Latitude, v.latitude);
+        } else if (real(Column::Latitude, v.latitude) && layout_.latitudeSouth) {
+            v.latitude = 0.0 - v.latitude;  // "latitude (S)"
         }
         real(Column::ShadowAngle, v.shadowAngle);
         if (layout_.Has(Column::Compass) && !TrimmedBlanks(field(Column::Compass)).empty()) {
@@ -223,6 +224,9 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
                     ZoneOffset(t, dateAndTimeRead, v, result);
                 } else {
                     AppendBad(result.note, Column::UtcOffset, t, forMessage_);
+                    if (const std::string problem = UtcOffsetProblem(t, forms.decimalSeparator); !problem.empty()) {
+                        result.note += ": " + problem;
+                    }
                     MarkBad(result, Column::UtcOffset);
                 }
             }
@@ -316,6 +320,16 @@ void RowReducer::ZoneOffset(const std::string& zoneName, bool dateAndTimeRead,
                             convert::ReadingValues& v, RowResult& result) {
     const ZoneLookup& lookup = zones_.Find(zoneName);
     if (!lookup.zone && !layout_.timeZone) {
+        // A bare whole number in a column headed "Zone" is a UTM zone as
+        // well as an hour (10 on a sheet of eastings): never guessed.
+        const std::string_view bare = TrimmedBlanks(zoneName);
+        if (layout_.zoneMayBeUtm && !bare.empty() && std::all_of(bare.begin(), bare.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            AppendBad(result.note, Column::TimeZone, zoneName, forMessage_);
+            result.note += ": a bare number is a UTM zone as well as hours from UTC; --column utc_offset=" +
+                           layout_.zoneColumn + " reads the column as offsets (+10 is UTC+10)";
+            MarkBad(result, Column::TimeZone);
+            return;
+        }
         // People head a column of offsets "Time zone" or "TZ": -7, UTC+2, +02:00.
         try {
             v.hoursToGmt = 0.0 - ParseUtcOffset(zoneName, settings_.forms.decimalSeparator);

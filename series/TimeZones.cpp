@@ -32,8 +32,9 @@ int OffsetAtUtc(const QTimeZone& zone, std::int64_t utcSeconds) {
 
 }  // namespace
 
-ZoneLookup LookUpZone(std::string_view name) {
+ZoneLookup LookUpZone(std::string_view typed) {
     ZoneLookup lookup;
+    const std::string_view name = TrimmedBlanks(typed);
     // Abbreviations name several zones each (CST is in America and in
     // China); the database keeps a few as names, but a reading cannot trust them.
     if (IsUpperLetters(name) && name.size() <= 5 && name != "UTC" && name != "GMT") {
@@ -42,7 +43,11 @@ ZoneLookup LookUpZone(std::string_view name) {
         return lookup;
     }
     const QByteArray id(name.data(), static_cast<qsizetype>(name.size()));
-    if (name.empty() || !QTimeZone::isTimeZoneIdAvailable(id)) {
+    // The database's links (US/Pacific, Asia/Calcutta) are not among the
+    // names it lists, but open as the zones they link to; a name is never
+    // a path out of the database.
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos ||
+        (!QTimeZone::isTimeZoneIdAvailable(id) && !QTimeZone(id).isValid())) {
         lookup.problem = "no such time zone in the system's database";
         return lookup;
     }

@@ -13,6 +13,10 @@ const simulation::Rates& MeasuredRates() {
     return rates;
 }
 
+// The share of slipped dial series still told their slip, percent (the
+// figure docs/series.md gives, rounded down).
+constexpr long kDialSlipsNamedPercent = 29;
+
 bool IsDateSlip(int k) {
     return series::kSlips[k] == series::Slip::DateLater || series::kSlips[k] == series::Slip::DateEarlier;
 }
@@ -42,7 +46,9 @@ TEST(CheckRates, SlippedSeriesAreToldTheRightSlipOrNothing) {
     }
     ASSERT_GE(slipped, 9000);
     EXPECT_LE(wrong, slipped / 3000);
-    EXPECT_GE(nonDateRight * 100, nonDate * 65);
+    // Fewer than before short series had to fit a slip twelve times closer
+    // and errors outside the list rival it: 61.4% with this seed.
+    EXPECT_GE(nonDateRight * 100, nonDate * 60);
     EXPECT_LE(unsaid, slipped / 100);  // more than 2 degrees off with nothing said
 }
 
@@ -78,6 +84,33 @@ TEST(CheckRates, GrossReadingsAreRejected) {
         caught += simulation::Check(s).points[static_cast<std::size_t>(s.gross)].rejected ? 1 : 0;
     }
     EXPECT_GE(caught * 100, kSeries * 99);
+}
+
+// Dials read to half a degree or a degree, in short series at steady
+// steps, and series spoiled by errors outside the list of slips (day and
+// month swapped, a latitude a digit off, the zone's meridian for the
+// site's longitude, a compass deflected at the outcrop): 6,000 of each,
+// none told a slip (nor, for a site, a slip's cause), no suggestion beside
+// a remark that it cannot be told; the dial's slips named right or not at all.
+TEST(CheckRates, DialReadingsAndErrorsOutsideTheListAreNeverToldAWrongSlip) {
+    const simulation::DialRates r = simulation::MeasureDial(6000, 4);
+    ASSERT_GE(r.honest, 6000);
+    EXPECT_EQ(r.honestTold, 0);
+    for (int e = 0; e < 4; ++e) {
+        SCOPED_TRACE(e);
+        ASSERT_GE(r.spoiled[e], 6000);
+        EXPECT_EQ(r.spoiledTold[e], 0);
+    }
+    long slipped = 0, right = 0, wrong = 0;
+    for (int k = 0; k < 9; ++k) {
+        slipped += r.slipped[k];
+        right += r.right[k];
+        wrong += r.wrong[k];
+    }
+    ASSERT_GE(slipped, 9 * 2000);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(r.contradicted, 0);
+    EXPECT_GE(right * 100, slipped * kDialSlipsNamedPercent);
 }
 
 // Two clusters of about half each: no cluster rejected and the rest averaged

@@ -188,12 +188,14 @@ TEST(CompassLines, AFileWithoutACompassKeepsItsColumnsAndAReducedOneIsRedone) {
                               "2001-06-21,10.30.0,7,237.8,37.45,45\n";
     EXPECT_EQ(Records(RunSeriesOn(plain, {}).out)[0].size(), 11u);  // no declination columns
 
-    // Reduced before: the answers are replaced where they stand, the note last but one here.
+    // Reduced before: the answers are replaced where they stand.
     const std::string first = "date,time,hours_to_gmt,longitude,latitude,shadow_angle,compass\n"
                               "2001-06-21,10.30.0,7,237.8,37.45,45,40\n";
     const std::string once = RunSeriesOn(first, {}).out;
     const auto again = RunSeriesOn(once, {});
     EXPECT_EQ(again.out, once);
+    // Answer names out of their order are the user's columns: kept as they
+    // came, the answers after them under names of their own.
     std::string moved = "note,model_declination,declination,compass,date,time,hours_to_gmt,longitude,latitude,shadow_angle\n"
                         "old,1,2,40,2001-06-21,10.30.0,7,237.8,37.45,45\n";
     series::RunOptions checked;
@@ -201,13 +203,17 @@ TEST(CompassLines, AFileWithoutACompassKeepsItsColumnsAndAReducedOneIsRedone) {
     for (const auto& options : {series::RunOptions{}, checked}) {
         const auto records = Records(RunSeriesOn(moved, options).out);
         ASSERT_EQ(records.size(), 2u);
-        EXPECT_EQ(records[0].size(), 14u);  // azimuth, altitude, y and utc after the fields
-        EXPECT_EQ(records[1].size(), 14u);  // nothing before a note that comes first
+        EXPECT_EQ(records[0].size(), 17u);  // every field, then the seven answers
+        EXPECT_EQ(records[1].size(), 17u);
         EXPECT_EQ(records[0][0], "note");
         EXPECT_EQ(records[0][1], "model_declination");
-        EXPECT_EQ(records[1][0], "");
-        EXPECT_EQ(records[1][1], Field(Records(once), 1, "model_declination"));
-        EXPECT_EQ(records[1][2], Field(Records(once), 1, "declination"));
+        EXPECT_EQ(records[1][0], "old");
+        EXPECT_EQ(records[1][1], "1");
+        EXPECT_EQ(records[1][2], "2");
+        EXPECT_EQ(records[0][10], "umbrant_azimuth");
+        EXPECT_EQ(records[0][16], "umbrant_note");
+        EXPECT_EQ(Field(records, 1, "umbrant_model_declination"), Field(Records(once), 1, "model_declination"));
+        EXPECT_EQ(Field(records, 1, "umbrant_declination"), Field(Records(once), 1, "declination"));
     }
 }
 
@@ -284,6 +290,21 @@ TEST_F(CompassChecks, AnAnomalyIsRemarkedWithWhatElseCouldGiveIt) {
         }
         EXPECT_NEAR(Number(Field(summary, 1, "anomaly")), c.declination - model, 0.1);
     }
+    // A compass disturbed at the outcrop by as much as an hour's turn of
+    // the Sun: standard error says what the remarks say, and blames no clock.
+    for (const double deflection : {12.0, 16.0, -18.0}) {
+        SCOPED_TRACE(deflection);
+        const auto summary = Summarize(Site{place, model - deflection, 12, -1, 0.0, 5}.File());
+        ASSERT_EQ(summary.size(), 2u) << output_.err;
+        EXPECT_EQ(Field(summary, 1, "suggestion"), "");
+        // The remark gives a slip only as what else could give the anomaly.
+        EXPECT_NE(Field(summary, 1, "remarks").find("degrees off the model here: local magnetic disturbance"),
+                  std::string::npos)
+            << Field(summary, 1, "remarks");
+        EXPECT_NE(output_.err.find("disagree with the model by"), std::string::npos) << output_.err;
+        EXPECT_EQ(output_.err.find("likely"), std::string::npos) << output_.err;
+        EXPECT_NE(output_.err.find("the cause cannot be told from its readings"), std::string::npos) << output_.err;
+    }
 }
 
 TEST_F(CompassChecks, ASlipOfTheSitesOffsetIsStillNamed) {
@@ -297,6 +318,11 @@ TEST_F(CompassChecks, ASlipOfTheSitesOffsetIsStillNamed) {
     const std::size_t then = output_.err.find("would give declination ");
     ASSERT_NE(then, std::string::npos) << output_.err;
     EXPECT_NEAR(Number(output_.err.substr(then + 23, 6)), 15.0, 0.05) << output_.err;
+    // Standard error names no other cause than the suggestion.
+    const std::size_t likely = output_.err.find("likely ");
+    if (likely != std::string::npos) {
+        EXPECT_EQ(output_.err.substr(likely, 35), "likely hours_to_gmt 7 instead of 6\n") << output_.err;
+    }
     // As typed, the site lies far off the model, and the slip is named as what could give it.
     EXPECT_TRUE(Field(summary, 1, "remarks")
                     .ends_with("degrees off the model here: local magnetic disturbance, or a slip of hours_to_gmt +1"))

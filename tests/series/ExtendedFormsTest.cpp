@@ -2,6 +2,7 @@
 #include "convert/FormatSettings.h"
 #include "series/Columns.h"
 #include "series/ExtendedForms.h"
+#include "series/HeaderRemarks.h"
 
 #include <QLocale>
 #include <QString>
@@ -44,6 +45,8 @@ TEST(UtcOffset, ReadsEveryWrittenForm) {
         {"7", 7},          {"0", 0},        {"5.5", 5.5},    {"5:30", 5.5},   {"05:30", 5.5},
         {"0530", 5.5},     {"UTC+2", 2},    {"GMT-7", -7},   {"utc", 0},      {"GMT", 0},
         {"UTC +05:30", 5.5}, {"gmt-3.5", -3.5}, {"-7:00", -7},
+        // The ends of the offsets clocks keep; a spreadsheet's signed time.
+        {"+14:00", 14},    {"+14", 14},     {"-12", -12},    {"-07:00:00", -7}, {"+05:30:00", 5.5},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -51,10 +54,18 @@ TEST(UtcOffset, ReadsEveryWrittenForm) {
     }
     for (const char* bad : {"", "+", "+5.", "+.5", "+24", "+24:00", "+05:60", "+530", "530",
                             "+05:3", "+5,5", "UTC2x", "+05:30x", "--1", "UTC+", "EST", "7 hours",
-                            "+123:00", "24", "1e1"}) {
+                            "+123:00", "24", "1e1",
+                            // Beyond -12:00 to +14:00, and clock times: no offset.
+                            "+17:30", "17:30", "-13", "+14:30", "-12:30", "15", "UTC+15", "17:30:00",
+                            "07:00:00", "9:15:00"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(series::ParseUtcOffset(bad), EConvertError);
     }
+    // Why a text that looks like an offset is none.
+    EXPECT_EQ(series::UtcOffsetProblem("17:30:00"), "a clock time, not an offset from UTC");
+    EXPECT_EQ(series::UtcOffsetProblem("+17:30"), "beyond the offsets clocks keep, -12:00 to +14:00");
+    EXPECT_EQ(series::UtcOffsetProblem("-13"), "beyond the offsets clocks keep, -12:00 to +14:00");
+    EXPECT_EQ(series::UtcOffsetProblem("EST"), "");
     // The locale's decimal separator, as a spreadsheet under de_DE writes it.
     EXPECT_EQ(series::ParseUtcOffset("5,5", ","), 5.5);
     EXPECT_EQ(series::ParseUtcOffset("-3,75", ","), -3.75);
@@ -209,6 +220,15 @@ TEST(NumericDate, ReadsTheLocalesShortDateInItsOrder) {
         // Two digits first where the locale writes another separator: either way round.
         {"pl_PL", "01-6-21", std::nullopt},      {"de_DE", "21-06-01", std::nullopt},
         {"en_US", "21-06-01", std::nullopt},    // no month 21, and no guess at the other order
+        // Year first locales are no exception: 21.06.01 could be 2001-06-21.
+        {"en_CA", "21.06.01", std::nullopt},     {"fr_CA", "21.06.01", std::nullopt},
+        {"sv_SE", "21.06.01", std::nullopt},     {"ja_JP", "21.06.01", std::nullopt},
+        {"zh_CN", "21.06.01", std::nullopt},     {"en_CA", "21/06/01", std::nullopt},
+        {"sv_SE", "21/06/01", std::nullopt},
+        // Nor are four-digit years: 05.06.2001 is 6 May or 5 June.
+        {"en_US", "05.06.2001", std::nullopt},   {"en_GB", "05-06-2001", std::nullopt},
+        {"en_US", "06.21.2001", D{2001, 6, 21}}, {"en_GB", "21-06-2001", D{2001, 6, 21}},
+        {"ja_JP", "21/06/01", D{2021, 6, 1}},    // the locale's own separator and order
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.locale) + " " + r.text);
@@ -238,6 +258,52 @@ TEST(NumericDate, TakesQtFormatLettersAndRefusesWhatIsNoNumericDate) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(series::NumericDateFormat::FromQtFormat(bad));
     }
+}
+
+// A header's remark read word by word in the languages of the headers:
+// what turns the sign, what gives the clock's zone or the dates' order,
+// what is only a unit, and what is not understood.
+TEST(HeaderRemark, IsReadInTheHeadersLanguagesOrNotUnderstood) {
+    using M = series::HeaderRemark::Meaning;
+    using C = series::Column;
+    struct Row {
+        const char* header;
+        C column;
+        M meaning;
+    };
+    const Row rows[] = {
+        {"longitude", C::Longitude, M::Nothing},           {"longitude (W)", C::Longitude, M::Negated},
+        {"Longitude [west]", C::Longitude, M::Negated},    {"Pituusaste (länsi)", C::Longitude, M::Negated},
+        {"Долгота (запад)", C::Longitude, M::Negated},     {"경도 (서경)", C::Longitude, M::Negated},
+        {"Longitude (Ouest)", C::Longitude, M::Negated},   {"Longitude (°E)", C::Longitude, M::Nothing},
+        {"lon (E+/W-)", C::Longitude, M::Nothing},         {"lon (+W -E)", C::Longitude, M::Negated},
+        {"lon (W negative)", C::Longitude, M::Nothing},    {"lon (E negative)", C::Longitude, M::Negated},
+        {"lon (deg W)", C::Longitude, M::Negated},         {"lon (grados)", C::Longitude, M::Nothing},
+        {"lon (O)", C::Longitude, M::Unknown},             {"lon (N)", C::Longitude, M::Unknown},
+        {"lon (E+/W+)", C::Longitude, M::Unknown},         {"lon (UTM)", C::Longitude, M::Unknown},
+        {"latitude (S)", C::Latitude, M::Negated},         {"Breite (Süd)", C::Latitude, M::Negated},
+        {"latitud (sur)", C::Latitude, M::Negated},        {"纬度 (南纬)", C::Latitude, M::Negated},
+        {"latitude (N)", C::Latitude, M::Nothing},         {"latitude (E)", C::Latitude, M::Unknown},
+        {"time (UTC)", C::Time, M::Utc},                   {"time (Z)", C::Time, M::Utc},
+        {"time (GMT+2)", C::Time, M::Utc},                 {"time (local)", C::Time, M::Nothing},
+        {"Uhrzeit (Ortszeit)", C::Time, M::Nothing},       {"time (hh:mm:ss)", C::Time, M::Nothing},
+        {"time (PDT)", C::Time, M::Unknown},               {"time (UTC, local)", C::Time, M::Unknown},
+        {"timestamp (UTC)", C::Timestamp, M::Utc},         {"date (dd/mm/yyyy)", C::Date, M::DateOrder},
+        {"date (MM-DD-YY)", C::Date, M::DateOrder},        {"Datum (TT.MM.JJJJ)", C::Date, M::DateOrder},
+        {"date (jj/mm/aaaa)", C::Date, M::DateOrder},      {"date (local)", C::Date, M::Nothing},
+        {"date (Julian)", C::Date, M::Unknown},            {"hours_to_gmt (h)", C::HoursToGmt, M::Nothing},
+        {"utc_offset (west)", C::UtcOffset, M::Unknown},   {"shadow (anything)", C::ShadowAngle, M::Nothing},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.header);
+        EXPECT_EQ(series::ReadRemark(r.header, r.column).meaning, r.meaning);
+    }
+    EXPECT_EQ(series::ReadRemark("time (UTC-7)", C::Time).offsetHours, -7.0);
+    EXPECT_EQ(series::ReadRemark("date (dd/mm/yyyy)", C::Date).dateFormat->Order(), "dmy");
+    EXPECT_EQ(series::ReadRemark("Datum (TT.MM.JJJJ)", C::Date).dateFormat->Order(), "dmy");
+    EXPECT_EQ(series::ReadRemark("date (MM-DD-YY)", C::Date).dateFormat->Order(), "mdy");
+    EXPECT_EQ(series::RemarkOf(" Longitude [ E ] "), "E");
+    EXPECT_EQ(series::RemarkOf("(W)"), "");  // a name that is nothing but the remark
 }
 
 TEST(KnownColumn, IgnoresCaseBlanksAndSeparatorKinds) {

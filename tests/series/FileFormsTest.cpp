@@ -73,10 +73,84 @@ TEST(TimeZones, RefuseAbbreviationsAndUnknownNames) {
         EXPECT_FALSE(lookup.zone);
         EXPECT_NE(lookup.problem.find("abbreviation"), std::string::npos);
     }
-    for (const char* name : {"Europe/Atlantis", "", "europe/berlin", "../etc/passwd"}) {
+    for (const char* name : {"Europe/Atlantis", "", "europe/berlin", "../etc/passwd", "/etc/localtime",
+                             "America/../../etc/passwd"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(series::LookUpZone(name).zone);
     }
+}
+
+// Names the database keeps as links, and names with blanks around them,
+// give the zone they name.
+TEST(TimeZones, TakeTheDatabasesLinksAndBlanksAroundTheName) {
+    const series::CalendarDate june{2001, 6, 21};
+    const convert::ClockTime morning{10, 30, 0};
+    struct Row {
+        const char* name;
+        double offset;  // on 2001-06-21
+    };
+    for (const Row& r : {Row{"US/Pacific", -7}, Row{"Asia/Calcutta", 5.5}, Row{"Etc/GMT+7", -7},
+                         Row{" America/Los_Angeles", -7}, Row{"Europe/Berlin  ", 2}}) {
+        SCOPED_TRACE(r.name);
+        const auto lookup = series::LookUpZone(r.name);
+        ASSERT_TRUE(lookup.zone) << lookup.problem;
+        EXPECT_EQ(series::OffsetAt(*lookup.zone, june, morning).utcOffsetHours, r.offset);
+    }
+    const SeriesOutput run = RunSeriesOn("longitude,latitude,shadow_angle,date,time,time_zone\n"
+                                         "237.8,37.45,45,2001-06-21,10:30, US/Pacific\n",
+                                         InLocale("C"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Records(run.out)[1][8], "55.6");
+}
+
+// A column read as offsets holds offsets: clock times, offsets no clock
+// keeps and a UTM zone's bare number in a zone column are bad cells, each
+// with its reason; --column utc_offset takes the bare numbers as hours.
+TEST(Offsets, ColumnsOfClockTimesAndUtmZonesAreNotReadAsOffsets) {
+    struct Case {
+        const char* header;
+        const char* value;
+        const char* note;  // "" when it reads as -7 hours
+    };
+    const Case cases[] = {
+        {"UTC", "17:30:00", "bad utc_offset \"17:30:00\": a clock time, not an offset from UTC"},
+        {"utc_offset", "9:15:00", "bad utc_offset \"9:15:00\": a clock time, not an offset from UTC"},
+        {"utc_offset", "+17:30", "bad utc_offset \"+17:30\": beyond the offsets clocks keep, -12:00 to +14:00"},
+        {"GMT", "-13", "bad utc_offset \"-13\": beyond the offsets clocks keep, -12:00 to +14:00"},
+        {"Zone", "10", "bad time_zone \"10\": a bare number is a UTM zone as well as hours from UTC; "
+                       "--column utc_offset=\"Zone\" reads the column as offsets (+10 is UTC+10)"},
+        {"Strefa", "7", "bad time_zone \"7\": a bare number is a UTM zone as well as hours"},
+        {"UTC", "-7", ""},
+        {"utc_offset", "-07:00:00", ""},
+        {"Zone", "-7", ""},
+        {"Zone", "UTC-7", ""},
+        // A column headed as a time zone is no UTM zone: its bare 7 is UTC+7, as spreadsheets export it.
+        {"Time zone", "-7", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.header) + " " + c.value);
+        const SeriesOutput run = RunSeriesOn(std::string("longitude,latitude,shadow_angle,date,time,") + c.header +
+                                                 "\n237.8,37.45,45,2001-06-21,10:30," + c.value + "\n",
+                                             InLocale("C"));
+        const auto records = Records(run.out);
+        ASSERT_EQ(records.size(), 2u) << run.err;
+        if (*c.note == '\0') {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(records[1][8], "55.6");
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(records[1][8], "");
+            EXPECT_EQ(records[1][10].substr(0, std::string(c.note).size()), c.note);
+        }
+    }
+    // The --column the note names settles it: a UTM sheet's zone 10 as UTC+10 is its user's word.
+    series::RunOptions options = InLocale("C");
+    options.quantities.columns.emplace_back("utc_offset=Zone");
+    const SeriesOutput settled = RunSeriesOn("longitude,latitude,shadow_angle,date,time,Zone\n"
+                                             "237.8,37.45,45,2001-06-21,10:30,-7\n",
+                                             options);
+    ASSERT_EQ(settled.status, 0) << settled.err;
+    EXPECT_EQ(Records(settled.out)[1][8], "55.6");
 }
 
 // A column of zone names: the offset of each reading's own date, the note
@@ -278,28 +352,220 @@ TEST(FilesReducedBefore, GetTheirAnswerColumnsReplacedWhereTheyStand) {
     EXPECT_EQ(lines[1], "237.8,37.45,45,2001-06-21,10.30.0,100.596,52.993,55.6,2001-06-21T17:30:00Z,");
     EXPECT_EQ(RunSeriesOn(second.out, options).out, second.out);
 
-    // Answer columns moved about, and a column after the note, keep their places.
-    const SeriesOutput moved = RunSeriesOn(
+    // Answer names moved about are no file reduced before: the user's Y and
+    // Note are kept as they came, and the answers come after every field
+    // under names that cannot clash with them.
+    const std::string moved =
         "Y,longitude,latitude,Note,shadow_angle,date,time,comment\n"
         "old,237.8,37.45,old note,45,2001-06-21,10.30.0,kept\n"
-        "old,237.8,37.45,old note,abc,2001-06-21,10.30.0,kept\n",
-        options);
-    EXPECT_EQ(moved.status, 1);
-    const auto movedLines = Lines(moved.out);
-    ASSERT_EQ(movedLines.size(), 3u);
-    EXPECT_EQ(movedLines[0], "y,longitude,latitude,note,shadow_angle,date,time,comment,azimuth,altitude,utc");
-    EXPECT_EQ(movedLines[1], "55.6,237.8,37.45,,45,2001-06-21,10.30.0,kept,100.596,52.993,2001-06-21T17:30:00Z");
-    EXPECT_EQ(movedLines[2], ",237.8,37.45,\"bad shadow_angle \"\"abc\"\"\",abc,2001-06-21,10.30.0,kept,,,");
+        "old,237.8,37.45,old note,abc,2001-06-21,10.30.0,kept\n";
+    const SeriesOutput kept = RunSeriesOn(moved, options);
+    EXPECT_EQ(kept.status, 1);
+    const auto keptLines = Lines(kept.out);
+    ASSERT_EQ(keptLines.size(), 3u);
+    EXPECT_EQ(keptLines[0], "Y,longitude,latitude,Note,shadow_angle,date,time,comment,"
+                            "umbrant_azimuth,umbrant_altitude,umbrant_y,umbrant_utc,umbrant_note");
+    EXPECT_EQ(keptLines[1], "old,237.8,37.45,old note,45,2001-06-21,10.30.0,kept,"
+                            "100.596,52.993,55.6,2001-06-21T17:30:00Z,");
+    EXPECT_EQ(keptLines[2], "old,237.8,37.45,old note,abc,2001-06-21,10.30.0,kept,,,,,\"bad shadow_angle \"\"abc\"\"\"");
+    // Reduced again, its own answers are the set replaced where they stand.
+    EXPECT_EQ(RunSeriesOn(kept.out, options).out, kept.out);
 
     // The same with the series checks, which write the rows later.
     options.summary = "/dev/null";
-    EXPECT_EQ(RunSeriesOn(
-                  "Y,longitude,latitude,Note,shadow_angle,date,time,comment\n"
-                  "old,237.8,37.45,old note,45,2001-06-21,10.30.0,kept\n"
-                  "old,237.8,37.45,old note,abc,2001-06-21,10.30.0,kept\n",
-                  options)
-                  .out,
-              moved.out);
+    EXPECT_EQ(RunSeriesOn(moved, options).out, kept.out);
+}
+
+// Sheets with columns of their own named like an answer: a core's azimuth,
+// a field note, UTM northings in Y, an altitude above the sea, a UTC
+// offset. Nothing the user wrote is replaced, and each answer's name is
+// one no field has.
+TEST(FilesReducedBefore, OnlyTheWholeSetOfAnswersInOrderCountsAndEveryOtherColumnIsKept) {
+    series::RunOptions options = InLocale("C");
+    options.quantities.longitude = "237.8";
+    options.quantities.latitude = "37.45";
+    options.quantities.date = "2001-06-21";
+    struct Sheet {
+        const char* header;
+        const char* row;
+        bool hoursOption;      // --hours-to-gmt 7, else the row gives the offset
+        const char* prefix;    // before the answers' names
+    };
+    const Sheet sheets[] = {
+        {"Sample,Time,Shadow angle,Azimuth,Dip,Note", "A1,10.30.0,45,312,45,knob struck by lightning", true,
+         "umbrant_"},
+        {"X,Y,Time,Shadow angle", "500000,4100000,10.30.0,45", true, "umbrant_"},
+        {"Station,Altitude,Time,Shadow", "S1,1520,10.30.0,45", true, "umbrant_"},
+        {"Time,Shadow,Azimuth,Y,UTC", "10.30.0,45,312,12.5,-7", false, "umbrant_"},
+        {"Time,Shadow,umbrant_y,note (field)", "10.30.0,45,7,dry", true, "umbrant_2_"},
+        {"Time,Shadow,comment", "10.30.0,45,dry", true, ""},
+        // Answers of a run without the compass, in a file that has none: none missing, in order.
+        {"Time,Shadow,azimuth,altitude,y,note", "10.30.0,45,1,2,3,4", true, "umbrant_"},
+    };
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.header);
+        series::RunOptions o = options;
+        if (sheet.hoursOption) {
+            o.quantities.hoursToGmt = "7";
+        }
+        const std::string row(sheet.row);
+        const SeriesOutput run = RunSeriesOn(std::string(sheet.header) + "\n" + row + "\n", o);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string p(sheet.prefix);
+        const auto lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], std::string(sheet.header) + "," + p + "azimuth," + p + "altitude," + p + "y," + p +
+                                "utc," + p + "note");
+        EXPECT_EQ(lines[1], row + ",100.596,52.993,55.6,2001-06-21T17:30:00Z,");
+        // Reduced again: the same.
+        EXPECT_EQ(RunSeriesOn(run.out, o).out, run.out);
+    }
+}
+
+// The README's reading with one column's header and value replaced:
+// longitude, latitude, shadow_angle, date, time, hours_to_gmt (an empty
+// header drops the column).
+std::string ReadmeReadingWith(std::size_t field, const std::string& header, const std::string& value) {
+    std::vector<std::string> headers{"longitude", "latitude", "shadow_angle", "date", "time", "hours_to_gmt"};
+    std::vector<std::string> values{"237.8", "37.45", "45", "2001-06-21", "10:30", "7"};
+    headers[field] = header;
+    values[field] = value;
+    std::string head, row;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        if (headers[i].empty()) {
+            continue;
+        }
+        head += (head.empty() ? "" : ",") + headers[i];
+        row += (row.empty() ? "" : ",") + values[i];
+    }
+    return head + "\n" + row + "\n";
+}
+
+// A remark in brackets that gives a direction, a zone or a date order is
+// applied: each case gives the README's Y of 55.6 (or that of the plain
+// reading it stands for); units change nothing.
+TEST(HeaderRemarks, ThatGiveADirectionAZoneOrADateOrderAreApplied) {
+    enum { kLongitude, kLatitude, kShadow, kDate, kTime, kHours };
+    struct Case {
+        const char* locale;
+        std::size_t field;
+        const char* header;
+        const char* value;
+        bool dropHours;  // the remark gives the offset
+    };
+    const Case cases[] = {
+        {"C", kLongitude, "longitude (W)", "122.2", false},
+        {"C", kLongitude, "Longitude [West]", "122.2", false},
+        {"C", kLongitude, "Longitud (Oeste)", "122.2", false},
+        {"C", kLongitude, "Länge (W)", "122.2", false},
+        {"C", kLongitude, "经度 (西经)", "122.2", false},
+        {"C", kLongitude, "longitude (deg)", "237.8", false},
+        {"C", kLongitude, "longitude (°E)", "237.8", false},
+        {"C", kLongitude, "longitude (decimal degrees)", "237.8", false},
+        {"C", kLongitude, "longitude (E+/W-)", "-122.2", false},
+        {"C", kLongitude, "longitude (+E -W)", "-122.2", false},
+        {"C", kLongitude, "longitude (W negative)", "-122.2", false},
+        {"C", kLongitude, "longitude (W positive)", "122.2", false},
+        {"C", kLatitude, "latitude (N)", "37.45", false},
+        {"C", kLatitude, "Latitude (S)", "-37.45", false},  // south of a south latitude: north
+        {"C", kLatitude, "Breite (Süd)", "-37.45", false},
+        {"C", kLatitude, "latitude (degrees)", "37.45", false},
+        {"C", kTime, "time (UTC)", "17:30:00", true},
+        {"C", kTime, "Time [GMT]", "17:30", true},
+        {"C", kTime, "time (UTC-7)", "10:30", true},
+        {"C", kTime, "time (local)", "10:30", false},
+        {"C", kTime, "Hora (hora local)", "10:30", false},
+        {"C", kTime, "time (hh:mm)", "10:30", false},
+        {"en_US", kDate, "Date (dd/mm/yyyy)", "21/06/2001", false},
+        {"en_US", kDate, "Datum (TT.MM.JJJJ)", "21.06.2001", false},
+        {"en_GB", kDate, "Date (mm/dd/yyyy)", "06/21/2001", false},
+        {"en_GB", kDate, "date (jj/mm/aaaa)", "21/06/2001", false},
+        {"C", kShadow, "shadow_angle (deg)", "45", false},
+        {"C", kHours, "hours_to_gmt (h)", "7", false},
+        {"C", kHours, "UTC offset (hours)", "-7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        std::string file = ReadmeReadingWith(c.field, c.header, c.value);
+        if (c.dropHours) {
+            const std::size_t header = file.find(",hours_to_gmt"), row = file.rfind(",7\n");
+            file.erase(row, 2);
+            file.erase(header, std::string(",hours_to_gmt").size());
+        }
+        const SeriesOutput run = RunSeriesOn(file, InLocale(c.locale));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto records = Records(run.out);
+        EXPECT_EQ(records[1][records[0].size() - 3], "55.6") << run.out;
+        EXPECT_EQ(records[1][records[0].size() - 2], "2001-06-21T17:30:00Z") << run.out;
+    }
+    // South: a latitude of 33.9 under "(S)" is the reading at -33.9.
+    const SeriesOutput south = RunSeriesOn(ReadmeReadingWith(kLatitude, "Latitude (S)", "33.9"), InLocale("C"));
+    const SeriesOutput minus = RunSeriesOn(ReadmeReadingWith(kLatitude, "latitude", "-33.9"), InLocale("C"));
+    ASSERT_EQ(south.status, 0) << south.err;
+    EXPECT_EQ(Records(south.out)[1][8], Records(minus.out)[1][8]);
+    EXPECT_NE(Records(south.out)[1][8], "55.6");
+}
+
+// A remark not understood beside a quantity whose sign, zone or order it
+// could change is a usage error naming the header and what says it
+// plainly; --column (or --date-format for a date) takes the column as it stands.
+TEST(HeaderRemarks, NotUnderstoodAreRefusedWithWhatSaysItPlainly) {
+    enum { kLongitude, kLatitude, kShadow, kDate, kTime, kHours };
+    struct Case {
+        std::size_t field;
+        const char* header;
+        const char* value;
+        const char* said;  // in the message
+        const char* column;  // the --column that takes it as it stands, or "" for --date-format
+    };
+    const Case cases[] = {
+        {kLongitude, "longitude (xyz)", "237.8",
+         "the column \"longitude (xyz)\": its remark \"xyz\" is not understood, and could change the sign of "
+         "the longitude; longitudes count east positive (a remark W, West or Oeste turns the sign): --column "
+         "longitude=\"longitude (xyz)\" reads the values as they stand",
+         "longitude=longitude (xyz)"},
+        {kLongitude, "Longitude (O)", "237.8", "its remark \"O\" is not understood", "longitude=Longitude (O)"},
+        {kLongitude, "longitude (UTM)", "237.8", "could change the sign of the longitude", "longitude=longitude (UTM)"},
+        {kLongitude, "longitude (E+/W+)", "237.8", "not understood", "longitude=longitude (E+/W+)"},
+        {kLatitude, "latitude (W)", "37.45", "could change the sign of the latitude", "latitude=latitude (W)"},
+        {kTime, "time (PDT)", "10:30", "could change the zone of its clock: a remark (UTC), (GMT), (UTC+2) or "
+         "(local) says it, or --column time=\"time (PDT)\" reads the times as local", "time=time (PDT)"},
+        {kDate, "Date (Julian)", "2001-06-21", "could change the order of its dates: --date-format gives the order", ""},
+        {kHours, "hours_to_gmt (west positive)", "7",
+         "its remark \"west positive\" is not understood, and could change the sign of the offset (hours_to_gmt: "
+         "hours added to the clock to give GMT): --column hours_to_gmt=\"hours_to_gmt (west positive)\"",
+         "hours_to_gmt=hours_to_gmt (west positive)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string file = ReadmeReadingWith(c.field, c.header, c.value);
+        const SeriesOutput refused = RunSeriesOn(file, InLocale("C"));
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(refused.err.find(c.said), std::string::npos) << refused.err;
+        series::RunOptions plainly = InLocale("C");
+        if (*c.column != '\0') {
+            plainly.quantities.columns.emplace_back(c.column);
+        } else {
+            plainly.dateFormat = "yyyy-MM-dd";
+        }
+        const SeriesOutput taken = RunSeriesOn(file, plainly);
+        ASSERT_EQ(taken.status, 0) << taken.err;
+        EXPECT_EQ(Records(taken.out)[1][8], "55.6");
+    }
+    // A clock on UTC and an offset column besides: the offset is given twice.
+    const SeriesOutput twice = RunSeriesOn(ReadmeReadingWith(kTime, "time (UTC)", "17:30:00"), InLocale("C"));
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_NE(twice.err.find("the offset from GMT is given twice: by the column \"hours_to_gmt\" and by the "
+                             "remark (UTC) of the column \"time (UTC)\""),
+              std::string::npos)
+        << twice.err;
+    // The header's order against --date-format's.
+    series::RunOptions both = InLocale("C");
+    both.dateFormat = "MM/dd/yyyy";
+    const SeriesOutput orders = RunSeriesOn(ReadmeReadingWith(kDate, "Date (dd/mm/yyyy)", "21/06/2001"), both);
+    EXPECT_EQ(orders.status, 2);
+    EXPECT_NE(orders.err.find("the order of the dates is given twice"), std::string::npos) << orders.err;
 }
 
 // Bad readings on standard error: 20 lines a file, then a count; the

@@ -304,8 +304,11 @@ TEST(Languages, ARowThatIsNoReadingPassesThrough) {
     EXPECT_EQ(run.status, 0) << run.err;
     const auto records = Records(run.out);
     ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[1][7], "55.6");
-    EXPECT_EQ(records[2][7], "196.1");  // its sum kept where the answer stands
+    // The sheet's own y column is the user's: kept, the answers after it.
+    EXPECT_EQ(records[0][10], "umbrant_y");
+    EXPECT_EQ(records[1][7], "");
+    EXPECT_EQ(records[1][10], "55.6");
+    EXPECT_EQ(records[2][7], "196.1");  // its sum kept where it stands
     EXPECT_EQ(records[2].back(), "not a reading");
     EXPECT_EQ(records[3].back(), "not a reading");
     EXPECT_NE(run.err.find(":3: not a reading"), std::string::npos) << run.err;

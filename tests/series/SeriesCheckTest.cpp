@@ -249,6 +249,66 @@ TEST_F(SeriesChecks, NamesTheOffsetInsideTimestamps) {
     EXPECT_EQ(output_.out, RunSeriesOn(file, {}).out);
 }
 
+// Series a slip must not be named for: a dial read to half a degree at
+// steady steps, and errors outside the list of slips (day and month
+// swapped, a latitude typed a digit off, the zone's meridian for the
+// site's longitude). Nothing suggested, and no suggestion beside a remark
+// that says it cannot be told.
+TEST_F(SeriesChecks, NamesNoSlipForDialStepsOrErrorsOutsideTheList) {
+    struct Case {
+        const char* name;
+        std::string file;
+        series::RunOptions options;
+    };
+    series::RunOptions at10E;
+    at10E.quantities.longitude = "10";
+    at10E.quantities.latitude = "50";
+    at10E.quantities.date = "2001-06-21";
+    at10E.quantities.hoursToGmt = "-2";
+    std::vector<Case> cases = {
+        {"a dial read to half a degree, steady steps",
+         "time,shadow_angle\n8:00,132.5\n8:10,130.5\n8:20,128.5\n8:30,126.5\n8:40,124.5\n", at10E},
+    };
+    // A morning in October at 10 E, 47.45 N, the clock two hours ahead of GMT.
+    const ReadingValues october = Place(10, 47.45, 2001, 10, 11, -2);
+    const auto typedAs = [&](const std::function<void(ReadingValues&)>& typed) {
+        return TypedFile(TrueReadings(8, 9, october), typed);
+    };
+    cases.push_back({"day and month swapped", typedAs([](ReadingValues& v) { std::swap(v.day, v.month); }), {}});
+    cases.push_back({"latitude typed 42.45", typedAs([](ReadingValues& v) { v.latitude = 42.45; }), {}});
+    cases.push_back({"the zone's meridian for the longitude", typedAs([](ReadingValues& v) { v.longitude = 15; }), {}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto summary = Summarize(c.file, c.options);
+        ASSERT_EQ(summary.size(), 2u) << output_.err;
+        EXPECT_EQ(summary[1][kSuggestion], "") << summary[1].back();
+        EXPECT_EQ(output_.err.find("instead of"), std::string::npos) << output_.err;
+    }
+    // The first: the remarks say what the series cannot show.
+    const auto dial = Summarize(cases.front().file, at10E);
+    EXPECT_NE(dial[1].back().find("cannot tell: hours_to_gmt +-1"), std::string::npos) << dial[1].back();
+}
+
+// A suggestion names the option the user gave: a timestamp without its
+// offset, the hours from --hours-to-gmt.
+TEST_F(SeriesChecks, NamesTheOptionThatGaveTheOffset) {
+    std::string file = "longitude,latitude,timestamp,shadow_angle\n";
+    for (const ReadingValues& t : TrueReadings(8, 13)) {
+        char stamp[64];
+        std::snprintf(stamp, sizeof stamp, "2001-06-21 %02d:%02d:00", t.clock.hour, t.clock.minute);
+        file += "237.8,37.45," + std::string(stamp) + "," + Shortest(ShadowAngleFor(t, kTrueY)) + "\n";
+    }
+    series::RunOptions options;
+    options.rejection.enabled = false;
+    options.quantities.hoursToGmt = "8";
+    const auto summary = Summarize(file, options);
+    ASSERT_EQ(summary.size(), 2u) << output_.err;
+    EXPECT_EQ(summary[1][kSuggestion], "hours_to_gmt 7 instead of 8");
+    options.quantities.hoursToGmt.reset();
+    options.quantities.timeZone = "Etc/GMT+8";
+    EXPECT_EQ(Summarize(file, options)[1][kSuggestion], "offset -07:00 instead of -08:00 (the time zone's)");
+}
+
 TEST_F(SeriesChecks, SaysNothingWhenNoSlipExplainsTheSpread) {
     // A careless reader: errors of up to a degree either way, with no trend.
     constexpr double kErrors[] = {0.9, -0.7, 0.3, -1.1, 0.6, -0.2, 1.0, -0.8, 0.1, -0.5, 0.7, -0.9, 0.4};
