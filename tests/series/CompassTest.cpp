@@ -292,9 +292,13 @@ TEST_F(CompassChecks, AnAnomalyIsRemarkedWithWhatElseCouldGiveIt) {
     }
     // A compass disturbed at the outcrop by as much as an hour's turn of
     // the Sun: standard error says what the remarks say, and blames no clock.
+    // In California, where the horizontal field is strong enough for a
+    // cause to be sought at all (at Tromso none is).
+    const ReadingValues california = Place(237.8, 37.45, 2001, 6, 21, 7);
+    const double californiaModel = ModelAt(california, convert::SolveReading(california).julianDate + 0.4);
     for (const double deflection : {12.0, 16.0, -18.0}) {
         SCOPED_TRACE(deflection);
-        const auto summary = Summarize(Site{place, model - deflection, 12, -1, 0.0, 5}.File());
+        const auto summary = Summarize(Site{california, californiaModel - deflection, 12, -1, 0.0, 5}.File());
         ASSERT_EQ(summary.size(), 2u) << output_.err;
         EXPECT_EQ(Field(summary, 1, "suggestion"), "");
         // The remark gives a slip only as what else could give the anomaly.
