@@ -3,6 +3,7 @@
 #include "window/LogJournal.h"
 
 #include <optional>
+#include <utility>
 
 namespace logchanges {
 namespace {
@@ -46,6 +47,8 @@ QStringList Added(const LogInputs& inputs, bool newSeries) {
 QStringList NewSeries(bool next) {
     return next ? QStringList{QStringLiteral("series")} : QStringList{QStringLiteral("series"), Flag(false)};
 }
+
+QStringList Marked(int row, bool begins) { return {QStringLiteral("mark"), QString::number(row), Flag(begins)}; }
 
 QStringList Edited(int row, int column, const QString& value) {
     return {QStringLiteral("edit"), QString::number(row), QString::fromLatin1(ReadingLog::ColumnName(column)), value};
@@ -145,6 +148,15 @@ bool Apply(ReadingLog& log, const QStringList& record) {
         log.SetNewSeriesNext(next);
         return true;
     }
+    if (kind == QStringLiteral("mark") && record.size() == 3) {
+        int row = 0;
+        bool begins = false;
+        if (!Number(record[1], log.rowCount() - 1, row) || !FlagOf(record[2], begins)) {
+            return false;
+        }
+        log.SetBeginsSeries(row, begins);
+        return true;
+    }
     if (kind == QStringLiteral("edit") && record.size() == 4) {
         int row = 0;
         const int column = record[2] == QStringLiteral("comment")   ? ReadingLog::Comment
@@ -175,19 +187,29 @@ bool Apply(ReadingLog& log, const QStringList& record) {
     }
     constexpr int kFileRowFields = 1 + kInputFields + 3;
     if (kind == QStringLiteral("file") && (record.size() - 1) % kFileRowFields == 0) {
-        std::vector<LogRow> rows;
-        rows.reserve(static_cast<std::size_t>((record.size() - 1) / kFileRowFields));
+        // Checked whole first: a record that does not fit changes nothing.
         for (qsizetype at = 1; at < record.size(); at += kFileRowFields) {
-            LogRow row;
-            if (!FlagOf(record[at], row.newSeries)) {
+            bool flag = false;
+            if (!FlagOf(record[at], flag)) {
                 return false;
             }
+        }
+        // Then joined a few thousand rows at a time, so that a file of a
+        // million rows is never held as a million full rows at once.
+        constexpr std::size_t kRowsAtOnce = 4096;
+        std::vector<LogRow> rows;
+        for (qsizetype at = 1; at < record.size(); at += kFileRowFields) {
+            LogRow row;
+            FlagOf(record[at], row.newSeries);
             row.inputs = InputsAt(record, at + 1);
             row.comment = record[at + 1 + kInputFields];
             row.compass = record[at + 2 + kInputFields];
             row.fromFile = true;
             row.fileNote = record[at + 3 + kInputFields];
             rows.push_back(std::move(row));
+            if (rows.size() == kRowsAtOnce) {
+                log.AppendRows(std::exchange(rows, {}));
+            }
         }
         log.AppendRows(std::move(rows));
         return true;

@@ -18,6 +18,8 @@ namespace logchanges {
 QStringList Added(const LogInputs& inputs, bool newSeries);
 // The mark that the next row begins a new series, set or taken away.
 QStringList NewSeries(bool next = true);
+// The mark that a row begins a series, set or taken away.
+QStringList Marked(int row, bool begins);
 QStringList Edited(int row, int column, const QString& value);
 QStringList Taken(const std::vector<int>& rows);
 QStringList PutBack(const std::vector<std::pair<int, LogRow>>& rows);

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -21,8 +22,13 @@ LogCheck::LogCheck(ReadingLog& log, QObject* parent) : QObject(parent), log_(log
     timer_.setSingleShot(true);
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (!Refresh(10)) {
-            Schedule();  // the rest in the next slice
+        // Nothing may leave a slot as an exception: a series that cannot be
+        // checked (no memory, no room for its held rows) stays unchecked.
+        try {
+            if (!Refresh(10)) {
+                Schedule();  // the rest in the next slice
+            }
+        } catch (const std::exception&) {
         }
     });
     // Whatever the change, the series are found again from the log.

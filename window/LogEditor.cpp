@@ -100,6 +100,7 @@ bool LogEditor::OpenJournal(const QString& folder) {
         }
         recoveredUnsaved_ = true;
     }
+    journal_.DropRecovered();  // replayed: no longer needed
     if (!journal_.RecoveryNote().isEmpty()) {
         emit journalProblem(journal_.RecoveryNote());
     }
@@ -125,12 +126,19 @@ void LogEditor::SetJournalAside(int line) {
 
 std::vector<QStringList> LogEditor::SnapshotRecords() const {
     std::vector<QStringList> records;
+    std::vector<LogRow> fileRows;  // a run of a file's rows, one record
+    const auto endFileRows = [&] {
+        if (!fileRows.empty()) {
+            records.push_back(logchanges::FileRows(std::exchange(fileRows, {})));
+        }
+    };
     for (int i = 0; i < log_.rowCount(); ++i) {
         const LogRow r = log_.RowInputs(i);
         if (r.fromFile) {
-            records.push_back(logchanges::FileRows({r}));
+            fileRows.push_back(r);
             continue;
         }
+        endFileRows();
         records.push_back(logchanges::Added(r.inputs, r.newSeries));
         if (!r.comment.isEmpty()) {
             records.push_back(logchanges::Edited(i, ReadingLog::Comment, r.comment));
@@ -139,6 +147,7 @@ std::vector<QStringList> LogEditor::SnapshotRecords() const {
             records.push_back(logchanges::Edited(i, ReadingLog::Compass, r.compass));
         }
     }
+    endFileRows();
     if (log_.NewSeriesNext()) {
         records.push_back(logchanges::NewSeries(true));
     }
@@ -227,9 +236,52 @@ void LogEditor::DeleteRows(const std::vector<int>& rows) {
     if (kept->empty()) {
         return;
     }
+    // A deleted row that began a series gives its mark to the row that
+    // follows it in that series, or to the next reading when none follows:
+    // the rows after it stay a series of their own.
+    std::vector<int> marked;  // rows, as numbered after the deletion, that take a mark
+    bool markNext = false;
+    for (std::size_t end = taken.size(); end > 0;) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && taken[begin - 1] == taken[begin] - 1) {
+            --begin;
+        }
+        const int first = taken[begin], last = taken[end - 1], after = last + 1;
+        bool begun = false;  // the series going on past the run began within it
+        for (int row = first; row <= last; ++row) {
+            begun = begun || (log_.BeginsSeries(row) && log_.SeriesOf(row) == log_.SeriesOf(last));
+        }
+        if (begun && after < log_.rowCount() && log_.SeriesOf(after) == log_.SeriesOf(last) &&
+            !log_.BeginsSeries(after)) {
+            marked.push_back(after - static_cast<int>(begin + (last - first + 1)));
+        } else if (begun && after == log_.rowCount() && !log_.NewSeriesNext()) {
+            markNext = true;
+        }
+        end = begin;
+    }
     undo_.push(new JournalledChange(
-        *this, QStringLiteral("delete rows"), [taken] { return Records{logchanges::Taken(taken)}; },
-        [kept] { return Records{logchanges::PutBack(*kept)}; }));
+        *this, QStringLiteral("delete rows"),
+        [taken, marked, markNext] {
+            Records records{logchanges::Taken(taken)};
+            for (const int row : marked) {
+                records.push_back(logchanges::Marked(row, true));
+            }
+            if (markNext) {
+                records.push_back(logchanges::NewSeries(true));
+            }
+            return records;
+        },
+        [kept, marked, markNext] {
+            Records records;
+            for (const int row : marked) {
+                records.push_back(logchanges::Marked(row, false));
+            }
+            if (markNext) {
+                records.push_back(logchanges::NewSeries(false));
+            }
+            records.push_back(logchanges::PutBack(*kept));
+            return records;
+        }));
 }
 
 void LogEditor::MarkSaved() {

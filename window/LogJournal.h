@@ -40,6 +40,7 @@ public:
     // The records the journal held when opened, in order, up to the first
     // line that does not read; what was dropped is said in RecoveryNote.
     const std::vector<QStringList>& Recovered() const { return recovered_; }
+    void DropRecovered() { recovered_ = {}; }
     // Empty, or "the journal's line 12 was cut off: the log is as it was
     // before that change".
     QString RecoveryNote() const { return note_; }

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <cstring>
 
 namespace logmemory {
 namespace {
@@ -36,6 +35,7 @@ std::optional<std::int64_t> LinesOf(const QString& path, const std::atomic<bool>
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
+    // A line ends in LF, CRLF or a CR alone (as a spreadsheet of old Macs saves).
     std::int64_t lines = 0;
     char block[1 << 16];
     char last = '\n';
@@ -43,12 +43,13 @@ std::optional<std::int64_t> LinesOf(const QString& path, const std::atomic<bool>
         if (cancelled.load(std::memory_order_relaxed)) {
             return std::nullopt;
         }
-        for (const char* at = block; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(block + n - at)))) != nullptr; ++at) {
-            ++lines;
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = block[i];
+            lines += c == '\n' ? (last == '\r' ? 0 : 1) : c == '\r' ? 1 : 0;
+            last = c;
         }
-        last = block[n - 1];
     }
-    return lines + (last != '\n' ? 1 : 0);
+    return lines + (last != '\n' && last != '\r' ? 1 : 0);
 }
 
 QString TooLarge(const QString& path, std::int64_t lines, std::int64_t rowsInLog, std::int64_t allowed) {

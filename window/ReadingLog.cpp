@@ -162,6 +162,11 @@ void ReadingLog::AppendStored(std::vector<StoredRow> rows, const TextPool& pool)
     endInsertRows();
 }
 
+void ReadingLog::SetBeginsSeries(int row, bool begins) {
+    rows_[static_cast<std::size_t>(row)].newSeries = begins;
+    SayRenumbered(Renumber(row));
+}
+
 std::vector<int> ReadingLog::Renumber(int from) {
     std::vector<int> changed;
     for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < rows_.size(); ++i) {

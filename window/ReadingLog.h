@@ -64,6 +64,9 @@ public:
     // journal and putting it back need.
     LogRow RowInputs(int row) const { return InputsOf(Stored(row), pool_); }
     int SeriesOf(int row) const { return Stored(row).series; }
+    bool BeginsSeries(int row) const { return Stored(row).newSeries; }
+    // The mark that row begins a series of its own, set or taken away.
+    void SetBeginsSeries(int row, bool begins);
     // Rows first to first + count - 1 as the log keeps them, their texts in Pool().
     std::vector<StoredRow> StoredRange(int first, int count) const {
         return {rows_.begin() + first, rows_.begin() + first + count};

@@ -77,14 +77,16 @@ UmbrantWindow::UmbrantWindow(const QString& journalFolder, QWidget* parent)
     layout_->setColumnStretch(1, 1);
     resize(1120, 760);
 
-    check_ = std::make_unique<LogCheck>(editor_.Log());
     BuildKeys();
     connect(&editor_, &LogEditor::journalProblem, this, &UmbrantWindow::Say);
     connect(form_, &TForm1::AnswerShown, this, &UmbrantWindow::AddAnswer);
     connect(&editor_.UndoStack(), &QUndoStack::indexChanged, this, &UmbrantWindow::UpdateTitle);
 
-    // The journal first: no answer comes before the log is kept.
+    // The journal first: no answer comes before the log is kept. The check
+    // follows, finding the series of the log made again once, not after
+    // each of its records.
     editor_.OpenJournal(journalFolder);
+    check_ = std::make_unique<LogCheck>(editor_.Log());
     if (editor_.Log().rowCount() > 0) {
         Say(QStringLiteral("The log is back as it was: %1 rows%2.")
                 .arg(editor_.Log().rowCount())

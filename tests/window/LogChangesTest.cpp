@@ -113,6 +113,34 @@ TEST(LogChanges, RecordsOfAnOlderJournalReadAsTheyWere) {
     EXPECT_EQ(log.Row(2).series, 2);
 }
 
+// A file's record of thousands of rows, replayed a few thousand at a time,
+// makes the log its rows make at once: the same rows and series across
+// each joint, a series begun right at one.
+TEST(LogChanges, AFileOfThousandsOfRowsReplaysAsItJoined) {
+    std::vector<LogRow> rows;
+    for (int i = 0; i < 5000; ++i) {
+        LogRow row;
+        row.inputs = Reading(i % 2 == 0 ? "45" : "46", "10.30.0", i < 3000 ? "21" : "22");
+        row.newSeries = i == 0 || i == 4096;
+        row.fromFile = true;
+        rows.push_back(row);
+    }
+    ReadingLog joined(convert::FormatSettings{});
+    joined.AppendRows(rows);
+    ReadingLog replayed(convert::FormatSettings{});
+    ASSERT_TRUE(logchanges::Apply(replayed, logchanges::FileRows(rows)));
+    ASSERT_EQ(replayed.rowCount(), 5000);
+    EXPECT_EQ(replayed.RowsText({}), joined.RowsText({}));
+    EXPECT_EQ(replayed.SeriesOf(4095), 2);
+    EXPECT_EQ(replayed.SeriesOf(4096), 3);
+    // A bad flag on its last row: nothing of it joins.
+    QStringList bad = logchanges::FileRows(rows);
+    bad[bad.size() - 12] = QStringLiteral("x");
+    ReadingLog untouched(convert::FormatSettings{});
+    EXPECT_FALSE(logchanges::Apply(untouched, bad));
+    EXPECT_EQ(untouched.rowCount(), 0);
+}
+
 // A mark of a new series set and taken back, as Ctrl+N and its undo journal it.
 TEST(LogChanges, TheMarkOfANewSeriesIsSetAndTakenBack) {
     ReadingLog log(convert::FormatSettings{});

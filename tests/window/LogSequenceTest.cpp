@@ -221,10 +221,38 @@ private:
     }
 
     // Empty when the window is whole, else what is not.
+    // The rejection note the summary of the copied rows gives each row.
+    std::vector<QString> Rejected(const std::vector<series::SeriesReport>& summary) const {
+        std::vector<QString> rejected(static_cast<std::size_t>(Log().rowCount()));
+        for (const series::SeriesReport& report : summary) {
+            for (std::size_t i = 0; i < report.points.size(); ++i) {
+                if (report.points[i].rejected) {
+                    rejected[static_cast<std::size_t>(report.LineOf(i) - 2)] = QString::fromStdString(
+                        series::RejectionNote(report.points[i].distance, ".", report.declinations));
+                }
+            }
+        }
+        return rejected;
+    }
+
     QString Broken() {
         LogCheck& check = window_->Check();
-        check.Refresh();
         const ReadingLog& log = Log();
+        // Even before the series waiting are checked, no mark stands on a
+        // row the summary does not reject so.
+        {
+            const std::vector<QString> rejected = Rejected(log.Reports());
+            const QAbstractItemModel* shown = window_->Table()->model();
+            for (int row = 0; row < log.rowCount(); ++row) {
+                const QString tip = shown->index(row, ReadingLog::Y).data(Qt::ToolTipRole).toString();
+                if (!tip.isEmpty() && tip != rejected[static_cast<std::size_t>(row)]) {
+                    return QStringLiteral("before the check, row %1 is marked \"%2\", the summary says \"%3\"")
+                        .arg(row + 1)
+                        .arg(tip, rejected[static_cast<std::size_t>(row)]);
+                }
+            }
+        }
+        check.Refresh();
         // A window made from the journal alone holds the same rows and series.
         if (window_->Editor().Journal().IsOpen()) {
             QTemporaryDir copy;
@@ -262,15 +290,7 @@ private:
             }
         }
         // Each mark on the row it names, and on no other.
-        std::vector<QString> rejected(static_cast<std::size_t>(log.rowCount()));
-        for (const series::SeriesReport& report : summary) {
-            for (std::size_t i = 0; i < report.points.size(); ++i) {
-                if (report.points[i].rejected) {
-                    rejected[static_cast<std::size_t>(report.LineOf(i) - 2)] = QString::fromStdString(
-                        series::RejectionNote(report.points[i].distance, ".", report.declinations));
-                }
-            }
-        }
+        const std::vector<QString> rejected = Rejected(summary);
         const QAbstractItemModel* shown = window_->Table()->model();
         for (int row = 0; row < log.rowCount(); ++row) {
             const QString want = rejected[static_cast<std::size_t>(row)];

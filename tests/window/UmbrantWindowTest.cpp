@@ -372,6 +372,35 @@ private slots:
         QVERIFY(log().NewSeriesNext());
     }
 
+    void deletingTheRowThatBeganASeriesKeepsTheRestASeries() {
+        TypePlace();
+        TypeReading(QStringLiteral("45"), QStringLiteral("10.30.0"));
+        TypeReading(QStringLiteral("46"), QStringLiteral("10.31.0"));
+        Press(Qt::Key_N, Qt::ControlModifier);
+        TypeReading(QStringLiteral("99"), QStringLiteral("10.32.0"));  // a wrong reading
+        Press(Qt::Key_F6);
+        Press(Qt::Key_Delete);
+        TypeReading(QStringLiteral("47"), QStringLiteral("10.33.0"));  // the right one
+        QCOMPARE(log().Row(2).series, 2);  // still a series of its own
+        // In the middle: the row after the deleted one takes its mark, and
+        // the mark goes back to it with Ctrl+Z.
+        TypeReading(QStringLiteral("48"), QStringLiteral("10.34.0"));
+        TypeReading(QStringLiteral("49"), QStringLiteral("10.35.0"));
+        const QString rows = log().RowsText({});
+        window->Editor().DeleteRows({2});
+        QCOMPARE(log().Row(2).series, 2);
+        QCOMPARE(log().Row(3).series, 2);
+        QVERIFY(log().BeginsSeries(2));
+        window->Editor().UndoStack().undo();
+        QCOMPARE(log().RowsText({}), rows);
+        QVERIFY(!log().BeginsSeries(3));
+        window->Editor().UndoStack().redo();
+        const QString deleted = log().RowsText({});
+        window.reset();
+        window = OpenWindow();
+        QCOMPARE(log().RowsText({}), deleted);
+    }
+
     void aCommentEditChecksNothingAgain() {
         TypeMorning();
         WaitForTheCheck();
