@@ -39,7 +39,9 @@ constexpr Header kHeaders[] = {
     {"longitude,latitude,shadow_angle,year,month,day,time,hours_to_gmt,extra\n", 9, 9, 5, true},
     {"Lon,Lat.,Shadow angle (deg),Date,Time,GMT offset,extra\n", 7, 7, 5, false},
     {"longitude,latitude,shadow,timestamp,time_zone,extra\n", 6, 6, 5, false},
-    {"longitude,latitude,shadow_angle,date,time,utc_offset,y,note\n", 8, 6, 3, false},
+    // y and note alone are no set of answers: the user's own columns, carried
+    // through, and every answer written beside them.
+    {"longitude,latitude,shadow_angle,date,time,utc_offset,y,note\n", 8, 8, 5, false},
     {"longitude,latitude,shadow_angle,date,time,hours_to_gmt,Compass bearing,extra\n", 8, 8, 7, false, 16},
 };
 
