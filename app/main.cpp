@@ -2,8 +2,8 @@
 // it is closed. Files it opens are read as umbrant-series reads them.
 
 #include "app/LogFileReading.h"
-#include "window/LogJournal.h"
-#include "window/ScaleFactor.h"
+#include "window/log/LogJournal.h"
+#include "window/form/ScaleFactor.h"
 #include "window/UmbrantWindow.h"
 
 #include <QApplication>

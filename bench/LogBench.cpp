@@ -8,9 +8,9 @@
 // (resident after, less before) and that per row.
 
 #include "app/LogFileReading.h"
-#include "window/LogChanges.h"
-#include "window/LogCheck.h"
-#include "window/UmbrantMain.h"
+#include "window/log/LogChanges.h"
+#include "window/log/LogCheck.h"
+#include "window/form/UmbrantMain.h"
 #include "window/UmbrantWindow.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 // window with the same controls, captions and font but none of the window's
 // code: the floor for a window with text.
 
-#include "window/LogJournal.h"
-#include "window/UmbrantMain.h"
+#include "window/log/LogJournal.h"
+#include "window/form/UmbrantMain.h"
 #include "window/UmbrantWindow.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "convert/TextConversions.h"
 #include "solar/SolarGeometry.h"
 #include "solar/SolarSteps.h"
-#include "window/UmbrantMain.h"
+#include "window/form/UmbrantMain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 
 #include "FuzzSupport.h"
 
-#include "window/LogChanges.h"
-#include "window/LogJournal.h"
-#include "window/ReadingLog.h"
+#include "window/log/LogChanges.h"
+#include "window/log/LogJournal.h"
+#include "window/log/ReadingLog.h"
 
 #include <QByteArray>
 

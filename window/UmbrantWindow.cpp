@@ -1,11 +1,11 @@
 #include "window/UmbrantWindow.h"
 
-#include "window/ErrorBox.h"
-#include "window/LogCheck.h"
-#include "window/LogFiles.h"
-#include "window/LogTable.h"
-#include "window/SeriesCheckView.h"
-#include "window/UmbrantMain.h"
+#include "window/form/ErrorBox.h"
+#include "window/log/LogCheck.h"
+#include "window/log/LogFiles.h"
+#include "window/log/LogTable.h"
+#include "window/log/SeriesCheckView.h"
+#include "window/form/UmbrantMain.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "series/FileReadings.h"
 #include "convert/Calculation.h"
-#include "window/LogEditor.h"
+#include "window/log/LogEditor.h"
 
 #include <QMessageBox>
 #include <QPersistentModelIndex>

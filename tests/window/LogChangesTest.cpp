@@ -1,8 +1,8 @@
 // The log made again from its journal: every change replayed gives the log
 // as it was, after a window killed outright too.
 
-#include "window/LogChanges.h"
-#include "window/LogJournal.h"
+#include "window/log/LogChanges.h"
+#include "window/log/LogJournal.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

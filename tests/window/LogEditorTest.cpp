@@ -1,7 +1,7 @@
 // Every change of the log journalled before it shows, taken back and made
 // again by the undo stack, and a log that comes back as it was.
 
-#include "window/LogEditor.h"
+#include "window/log/LogEditor.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 // after a window died, a cut last line dropped with a note, one journal a
 // living window, and a journal that cannot be written said.
 
-#include "window/LogJournal.h"
+#include "window/log/LogJournal.h"
 
 #include <QDir>
 #include <QFile>

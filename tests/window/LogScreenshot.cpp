@@ -2,9 +2,9 @@
 // the form, one reading six degrees off and rejected, the check and its
 // picture. Usage: umbrant_log_screenshot OUT.png (offscreen or on a display).
 
-#include "window/LogCheck.h"
-#include "window/LogTable.h"
-#include "window/UmbrantMain.h"
+#include "window/log/LogCheck.h"
+#include "window/log/LogTable.h"
+#include "window/form/UmbrantMain.h"
 #include "window/UmbrantWindow.h"
 
 #include <QApplication>

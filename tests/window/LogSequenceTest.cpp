@@ -15,10 +15,10 @@
 #include "app/LogFileReading.h"
 #include "check/SeriesSummary.h"
 #include "series/CsvWriter.h"
-#include "window/LogCheck.h"
-#include "window/LogTable.h"
-#include "window/SeriesCheckView.h"
-#include "window/UmbrantMain.h"
+#include "window/log/LogCheck.h"
+#include "window/log/LogTable.h"
+#include "window/log/SeriesCheckView.h"
+#include "window/form/UmbrantMain.h"
 #include "window/UmbrantWindow.h"
 
 #include <QDir>

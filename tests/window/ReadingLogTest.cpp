@@ -3,7 +3,7 @@
 // comment and compass cells, rows taken out and put back, and the copied
 // text that umbrant-series reads back to the same answers.
 
-#include "window/ReadingLog.h"
+#include "window/log/ReadingLog.h"
 #include "ReadmeMorning.h"
 
 #include "app/SeriesRun.h"

@@ -2,9 +2,9 @@
 // uses it. Every test gets a fresh window, shown and active.
 
 #include "convert/CalculationTexts.h"
-#include "window/ErrorBox.h"
-#include "window/ScaleFactor.h"
-#include "window/UmbrantMain.h"
+#include "window/form/ErrorBox.h"
+#include "window/form/ScaleFactor.h"
+#include "window/form/UmbrantMain.h"
 #include "window/UmbrantWindow.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "window/ScaleFactor.h"
+#include "window/form/ScaleFactor.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,8 +1,8 @@
-#include "window/LogFiles.h"
+#include "window/log/LogFiles.h"
 
 #include "files/OutputFile.h"
-#include "window/LogMemory.h"
-#include "window/ReadingLog.h"
+#include "window/log/LogMemory.h"
+#include "window/log/ReadingLog.h"
 
 #include <QFile>
 #include <QThread>

@@ -6,8 +6,8 @@
 
 #include "convert/FormatSettings.h"
 #include "series/FileReadings.h"
-#include "window/LogRow.h"
-#include "window/LogStore.h"
+#include "window/log/LogRow.h"
+#include "window/log/LogStore.h"
 
 #include <QStringList>
 

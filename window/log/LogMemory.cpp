@@ -1,4 +1,4 @@
-#include "window/LogMemory.h"
+#include "window/log/LogMemory.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "window/SeriesCheckView.h"
+#include "window/log/SeriesCheckView.h"
 
 #include "check/SeriesSummary.h"
-#include "window/PlotView.h"
+#include "window/log/PlotView.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

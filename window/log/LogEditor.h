@@ -5,9 +5,9 @@
 // Ctrl+Shift+Z deletes them again), a new series. Opened, it takes over the
 // journal of a window that died and makes its log again.
 
-#include "window/LogFileRows.h"
-#include "window/LogJournal.h"
-#include "window/ReadingLog.h"
+#include "window/log/LogFileRows.h"
+#include "window/log/LogJournal.h"
+#include "window/log/ReadingLog.h"
 
 #include <QObject>
 #include <QUndoStack>

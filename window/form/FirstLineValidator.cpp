@@ -1,4 +1,4 @@
-#include "window/FirstLineValidator.h"
+#include "window/form/FirstLineValidator.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
-#include "window/LogChanges.h"
+#include "window/log/LogChanges.h"
 
-#include "window/LogJournal.h"
+#include "window/log/LogJournal.h"
 
 #include <optional>
 #include <utility>

@@ -5,7 +5,7 @@
 // self-contained record, so the log after any prefix of the journal is the
 // log as it was after that change.
 
-#include "window/ReadingLog.h"
+#include "window/log/ReadingLog.h"
 
 #include <QStringList>
 

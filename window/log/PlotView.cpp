@@ -1,4 +1,4 @@
-#include "window/PlotView.h"
+#include "window/log/PlotView.h"
 
 #include <QPainter>
 

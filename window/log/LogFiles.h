@@ -5,7 +5,7 @@
 
 #include "convert/FormatSettings.h"
 #include "series/FileReadings.h"
-#include "window/LogFileRows.h"
+#include "window/log/LogFileRows.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "window/LogCheck.h"
+#include "window/log/LogCheck.h"
 
 #include <QElapsedTimer>
 

@@ -1,8 +1,8 @@
-#include "window/UmbrantMain.h"
+#include "window/form/UmbrantMain.h"
 
 #include "convert/CalculationTexts.h"
-#include "window/ErrorBox.h"
-#include "window/FirstLineValidator.h"
+#include "window/form/ErrorBox.h"
+#include "window/form/FirstLineValidator.h"
 
 #include <QApplication>
 #include <QEvent>

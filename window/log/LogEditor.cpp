@@ -1,6 +1,6 @@
-#include "window/LogEditor.h"
+#include "window/log/LogEditor.h"
 
-#include "window/LogChanges.h"
+#include "window/log/LogChanges.h"
 
 #include <QUndoCommand>
 

@@ -2,7 +2,7 @@
 // One row of the window's log reduced as umbrant-series reduces a line of
 // the same inputs: its answers as umbrant-series writes them.
 
-#include "window/LogRow.h"
+#include "window/log/LogRow.h"
 
 #include "convert/FormatSettings.h"
 #include "series/CsvReader.h"

@@ -10,7 +10,7 @@
 // series whose rows changed waits to be checked again.
 
 #include "check/SeriesCheck.h"
-#include "window/ReadingLog.h"
+#include "window/log/ReadingLog.h"
 
 #include <QObject>
 #include <QTimer>

@@ -8,8 +8,8 @@
 
 #include "convert/FormatSettings.h"
 #include "check/SeriesCheck.h"
-#include "window/LogRow.h"
-#include "window/LogStore.h"
+#include "window/log/LogRow.h"
+#include "window/log/LogStore.h"
 
 #include <QAbstractTableModel>
 

@@ -7,7 +7,7 @@
 
 #include "convert/Reading.h"
 #include "series/RowReduction.h"
-#include "window/LogRow.h"
+#include "window/log/LogRow.h"
 
 #include <QHash>
 #include <QString>

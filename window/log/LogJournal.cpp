@@ -1,4 +1,4 @@
-#include "window/LogJournal.h"
+#include "window/log/LogJournal.h"
 
 #include <QDir>
 #include <QFileInfo>

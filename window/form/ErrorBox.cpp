@@ -1,4 +1,4 @@
-#include "window/ErrorBox.h"
+#include "window/form/ErrorBox.h"
 
 #include <QMessageBox>
 

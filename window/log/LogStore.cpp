@@ -1,4 +1,4 @@
-#include "window/LogStore.h"
+#include "window/log/LogStore.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "window/ReadingLog.h"
+#include "window/log/ReadingLog.h"
 
-#include "window/LogRowReducer.h"
+#include "window/log/LogRowReducer.h"
 
 #include "check/SeriesSummary.h"
 #include "series/CsvWriter.h"

@@ -1,7 +1,7 @@
-#include "window/LogTable.h"
+#include "window/log/LogTable.h"
 
-#include "window/LogCheck.h"
-#include "window/ReadingLog.h"
+#include "window/log/LogCheck.h"
+#include "window/log/ReadingLog.h"
 
 #include <QApplication>
 #include <QFont>

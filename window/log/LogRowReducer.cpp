@@ -1,4 +1,4 @@
-#include "window/LogRowReducer.h"
+#include "window/log/LogRowReducer.h"
 
 #include "convert/AnswerText.h"
 #include "series/Layout.h"

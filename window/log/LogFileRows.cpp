@@ -1,8 +1,8 @@
-#include "window/LogFileRows.h"
+#include "window/log/LogFileRows.h"
 
-#include "window/LogChanges.h"
-#include "window/LogJournal.h"
-#include "window/LogRowReducer.h"
+#include "window/log/LogChanges.h"
+#include "window/log/LogJournal.h"
+#include "window/log/LogRowReducer.h"
 
 #include <charconv>
 #include <cmath>
