@@ -6,12 +6,17 @@
 #include "window/log/LogTable.h"
 #include "window/log/SeriesCheckView.h"
 #include "window/form/UmbrantMain.h"
+#include "window/samples/SamplesTable.h"
+#include "window/samples/SamplesView.h"
+#include "magic/Notebook.h"
+#include "magic/SiteSheet.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -158,6 +163,7 @@ UmbrantWindow::~UmbrantWindow() {
     editor_.Log().disconnect(this);
     editor_.disconnect(this);
     delete opening_;
+    delete samples_;  // its worker waited for
     // The views go before the log and its check, which they read.
     delete table_;
     delete marks_;
@@ -242,11 +248,20 @@ void UmbrantWindow::BuildKeys() {
     key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save(false); });
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { Save(true); });
     key(QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
-        const QString path = askFileName_ ? askFileName_(false)
-                                          : QFileDialog::getOpenFileName(this, QStringLiteral("Open readings"), {},
-                                                                         QStringLiteral("CSV files (*.csv *.tsv *.txt);;All files (*)"));
-        if (!path.isEmpty()) {
-            Open(path);
+        if (askFileName_) {
+            const QString path = askFileName_(false);
+            if (!path.isEmpty()) {
+                OpenFiles({path});
+            }
+            return;
+        }
+        OpenFiles(QFileDialog::getOpenFileNames(
+            this, QStringLiteral("Open readings, notebooks or site sheets"), {},
+            QStringLiteral("Readings, notebooks and sheets (*.csv *.tsv *.txt);;All files (*)")));
+    });
+    key(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+        if (samples_ != nullptr) {
+            ShowSamples(!SamplesShown());
         }
     });
 }
@@ -258,6 +273,16 @@ void UmbrantWindow::AddAnswer(const convert::FieldTexts& texts) {
 void UmbrantWindow::ToggleLogFocus() {
     EnsureLogViews();
     QWidget* focus = QApplication::focusWidget();
+    if (SamplesShown()) {
+        if (focus == nullptr || form_->isAncestorOf(focus)) {
+            lastFormField_ = focus;
+            samples_->Table()->setFocus(Qt::ShortcutFocusReason);
+        } else {
+            QWidget* back = lastFormField_ ? lastFormField_.data() : form_->LonEdit;
+            back->setFocus(Qt::ShortcutFocusReason);
+        }
+        return;
+    }
     if (focus == nullptr || form_->isAncestorOf(focus)) {
         lastFormField_ = focus;
         // The row to stand on is made current before the table has the
@@ -371,7 +396,58 @@ bool UmbrantWindow::Save(bool askName) {
     return true;
 }
 
+bool UmbrantWindow::IsSamplesFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;  // the log's reading says why
+    }
+    const QByteArray start = file.read(64 * 1024);
+    const std::string_view text(start.constData(), static_cast<std::size_t>(start.size()));
+    return magic::LooksLikeNotebook(text) || magic::LooksLikeSiteSheet(text);
+}
+
+SamplesView* UmbrantWindow::Samples() {
+    if (samples_ == nullptr) {
+        EnsureLogViews();
+        samples_ = new SamplesView(this);
+        samples_->SetFunctions(sampleFunctions_);
+        samples_->hide();
+        layout_->addWidget(samples_, 1, 0, 1, 2);
+        connect(samples_, &SamplesView::said, this, &UmbrantWindow::Say);
+    }
+    return samples_;
+}
+
+bool UmbrantWindow::SamplesShown() const { return samples_ != nullptr && !samples_->isHidden(); }
+
+void UmbrantWindow::ShowSamples(bool shown) {
+    Samples();
+    table_->setVisible(!shown);
+    checkView_->setVisible(!shown);
+    samples_->setVisible(shown);
+    (shown ? static_cast<QWidget*>(samples_->Table()) : static_cast<QWidget*>(table_))->setFocus(Qt::OtherFocusReason);
+}
+
+void UmbrantWindow::OpenFiles(const QStringList& paths) {
+    QStringList notebooks;
+    for (const QString& path : paths) {
+        if (IsSamplesFile(path)) {
+            notebooks << path;
+        } else {
+            Open(path);
+        }
+    }
+    if (!notebooks.isEmpty()) {
+        ShowSamples(true);
+        samples_->AddFiles(notebooks);
+    }
+}
+
 void UmbrantWindow::Open(const QString& path) {
+    if (IsSamplesFile(path)) {
+        OpenFiles({path});
+        return;
+    }
     if (!fileReader_) {
         Say(path + QStringLiteral(": cannot be opened here: this window has no reader of files"));
         return;
@@ -471,8 +547,10 @@ void UmbrantWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void UmbrantWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
-        Open(url.toLocalFile());
+        paths << url.toLocalFile();
     }
+    window::RunGuarded(this, [&] { OpenFiles(paths); });
     event->acceptProposedAction();
 }

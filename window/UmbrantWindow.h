@@ -7,6 +7,7 @@
 #include "series/FileReadings.h"
 #include "convert/Calculation.h"
 #include "window/log/LogEditor.h"
+#include "window/samples/SamplesData.h"
 
 #include <QMessageBox>
 #include <QPersistentModelIndex>
@@ -26,6 +27,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
+class SamplesView;
 class SeriesCheckView;
 class TForm1;
 
@@ -59,8 +61,20 @@ public:
     // Ctrl+S (askName false: the name asked once, then kept) and
     // Ctrl+Shift+S; true when the log is saved.
     bool Save(bool askName);
-    // Ctrl+O and a drop: the file is read off the interface thread.
+    // How notebooks and site sheets are oriented and written.
+    void SetSampleFunctions(samples::SampleFunctions functions) { sampleFunctions_ = std::move(functions); }
+    // The samples view, made when first asked for (or a notebook opens).
+    SamplesView* Samples();
+    bool SamplesShown() const;
+    // Ctrl+L: the samples in place of the log, or the log back.
+    void ShowSamples(bool shown);
+
+    // Ctrl+O and a drop: a file of readings is read into the log off the
+    // interface thread; notebooks and site sheets join the samples view.
     void Open(const QString& path);
+    void OpenFiles(const QStringList& paths);
+    // A file that opens into the samples view: a notebook or a site sheet.
+    static bool IsSamplesFile(const QString& path);
     bool IsOpening() const { return opening_ != nullptr; }
 
     // A line in the messages under the log, announced to a screen reader.
@@ -109,5 +123,7 @@ private:
     std::function<QString(bool)> askFileName_;
     std::function<QMessageBox::StandardButton()> askOnClose_;
     FileOpening* opening_ = nullptr;
+    samples::SampleFunctions sampleFunctions_;
+    SamplesView* samples_ = nullptr;
     QStringList waitingFiles_;  // dropped while another was read
 };

@@ -1,0 +1,32 @@
+#pragma once
+// The samples of the open notebooks and sheets as a table: one row per
+// sample, grouped by site. A new result replaces the rows in one reset, so
+// a view never holds an index into rows that are gone.
+
+#include "window/samples/SamplesData.h"
+
+#include <QAbstractTableModel>
+
+#include <memory>
+
+class SamplesModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit SamplesModel(QObject* parent = nullptr);
+
+    void SetResult(std::shared_ptr<const samples::SamplesResult> result);
+    const std::shared_ptr<const samples::SamplesResult>& Result() const { return result_; }
+    const samples::SampleRow* RowAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The sign a disturbed compass's row carries before its sun less magnetic.
+    static QString DisturbedSign();
+
+private:
+    std::shared_ptr<const samples::SamplesResult> result_;
+};

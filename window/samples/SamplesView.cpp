@@ -1,0 +1,310 @@
+#include "window/samples/SamplesView.h"
+
+#include "window/form/ErrorBox.h"
+#include "window/log/SeriesCheckView.h"
+#include "window/samples/SampleOptionsPanel.h"
+#include "window/samples/SamplesModel.h"
+#include "window/samples/SamplesTable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QShortcut>
+#include <QThread>
+
+namespace {
+
+QString KeyName(const QKeySequence& keys) { return keys.toString(QKeySequence::NativeText); }
+
+QString KeyHints() {
+    return QStringList{KeyName(Qt::Key_F6) + QStringLiteral(" form / samples"),
+                       KeyName(QKeySequence(Qt::CTRL | Qt::Key_C)) + QStringLiteral(" copy samples"),
+                       KeyName(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)) + QStringLiteral(" copy site summaries"),
+                       KeyName(QKeySequence(Qt::CTRL | Qt::Key_E)) + QStringLiteral(" write MagIC tables"),
+                       KeyName(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)) + QStringLiteral(" write .sam localities"),
+                       KeyName(QKeySequence(Qt::CTRL | Qt::Key_L)) + QStringLiteral(" log / samples")}
+        .join(QStringLiteral("  \u00b7  "));
+}
+
+const QString kFolderKey = QStringLiteral("samples/writeFolder");
+
+}  // namespace
+
+SamplesView::SamplesView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SamplesView"));
+    options_ = new SampleOptionsPanel(this);
+    model_ = new SamplesModel(this);
+    table_ = new SamplesTable(this);
+    table_->setModel(model_);
+    checkView_ = new SeriesCheckView(this);
+    checkView_->setObjectName(QStringLiteral("SiteCheck"));
+    disagreement_ = new QLabel(this);
+    disagreement_->setObjectName(QStringLiteral("SiteDisagreement"));
+    disagreement_->setWordWrap(true);
+    disagreement_->setTextFormat(Qt::PlainText);
+    disagreement_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    disagreement_->setAccessibleName(QStringLiteral("The site against the model"));
+    command_ = new QLineEdit(this);
+    command_->setObjectName(QStringLiteral("SamplesCommand"));
+    command_->setReadOnly(true);
+    command_->setAccessibleName(QStringLiteral("The umbrant-series command that gives this result"));
+    auto* commandLabel = new QLabel(QStringLiteral("Comm&and:"), this);
+    commandLabel->setBuddy(command_);
+    auto* hints = new QLabel(KeyHints(), this);
+    hints->setObjectName(QStringLiteral("SamplesKeys"));
+    hints->setWordWrap(true);
+    hints->setTextFormat(Qt::PlainText);
+    hints->setAccessibleName(QStringLiteral("Keys of the samples"));
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(options_, 0, 0);
+    layout->addWidget(table_, 1, 0);
+    auto* side = new QWidget(this);
+    auto* sideLayout = new QGridLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(checkView_, 0, 0);
+    sideLayout->addWidget(disagreement_, 1, 0);
+    sideLayout->setRowStretch(0, 1);
+    layout->addWidget(side, 0, 1, 2, 1);
+    auto* commandRow = new QWidget(this);
+    auto* commandLayout = new QGridLayout(commandRow);
+    commandLayout->setContentsMargins(0, 0, 0, 0);
+    commandLayout->addWidget(commandLabel, 0, 0);
+    commandLayout->addWidget(command_, 0, 1);
+    layout->addWidget(commandRow, 2, 0, 1, 2);
+    layout->addWidget(hints, 3, 0, 1, 2);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(0, 3);
+    layout->setColumnStretch(1, 2);
+    setTabOrder(table_, options_->Clock());
+
+    connect(options_, &SampleOptionsPanel::changed, this, [this] { window::RunGuarded(this, [this] { Reduce(); }); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { window::RunGuarded(this, [this] { ShowCurrentSite(); }); });
+    connect(table_, &SamplesTable::copyRows, this, [this] { window::RunGuarded(this, [this] { CopyRows(); }); });
+    connect(table_, &SamplesTable::copySummary, this, [this] { window::RunGuarded(this, [this] { CopySummary(); }); });
+    const auto key = [this](const QKeySequence& keys, auto handler) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, handler] { window::RunGuarded(this, handler); });
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { Write(false); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] { Write(true); });
+}
+
+SamplesView::~SamplesView() {
+    if (worker_ != nullptr) {
+        worker_->disconnect(this);
+        worker_->wait();
+        delete worker_;
+    }
+}
+
+void SamplesView::AddFiles(const QStringList& files) {
+    for (const QString& file : files) {
+        if (!files_.contains(file)) {
+            files_ << file;
+        }
+    }
+    Reduce();
+}
+
+void SamplesView::SetOptions(const samples::SampleOptions& options) {
+    options_->SetOptions(options);
+    if (!files_.isEmpty()) {
+        Reduce();
+    }
+}
+
+samples::SampleOptions SamplesView::Options() const { return options_->Options(); }
+
+void SamplesView::Reduce() {
+    if (!functions_.reduce) {
+        emit said(QStringLiteral("Notebooks cannot be oriented here: this window has no reader of them."));
+        return;
+    }
+    if (functions_.command) {
+        command_->setText(functions_.command(files_, Options()));
+    }
+    if (worker_ != nullptr) {
+        again_ = true;  // the newest options are oriented when this run ends
+        return;
+    }
+    qint64 bytes = 0;
+    for (const QString& file : files_) {
+        bytes += QFileInfo(file).size();
+    }
+    if (bytes <= kInlineBytes) {
+        Show(std::make_shared<const samples::SamplesResult>(functions_.reduce(files_, Options())));
+        return;
+    }
+    // A large input is oriented off the interface thread; the view keeps
+    // the last result until the new one is there.
+    auto result = std::make_shared<samples::SamplesResult>();
+    workerResult_ = result;
+    worker_ = QThread::create([reduce = functions_.reduce, files = files_, options = Options(), result] {
+        try {
+            *result = reduce(files, options);
+        } catch (...) {  // the functions promise not to throw; nothing leaves the thread if one does
+            result->messages = {QStringLiteral("The files could not be oriented.")};
+            result->status = 2;
+        }
+    });
+    connect(worker_, &QThread::finished, this, [this] {
+        window::RunGuarded(this, [this] {
+            QThread* done = std::exchange(worker_, nullptr);
+            done->deleteLater();
+            Show(std::move(workerResult_));
+            if (std::exchange(again_, false)) {
+                Reduce();
+            }
+        });
+    });
+    emit said(QStringLiteral("Orienting %1 file%2 ...").arg(files_.size()).arg(files_.size() == 1 ? QString() : QStringLiteral("s")));
+    worker_->start();
+}
+
+void SamplesView::Show(std::shared_ptr<const samples::SamplesResult> result) {
+    const int row = table_->currentIndex().isValid() ? table_->currentIndex().row() : 0;
+    const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : samples::kSample;
+    const bool first = model_->Result() == nullptr;
+    for (const QString& message : result->messages) {
+        emit said(message);
+    }
+    model_->SetResult(std::move(result));
+    if (first) {
+        table_->resizeColumnsToContents();
+    }
+    const int rows = model_->rowCount();
+    if (rows > 0) {
+        table_->selectionModel()->setCurrentIndex(model_->index(std::min(row, rows - 1), column),
+                                                  QItemSelectionModel::NoUpdate);
+    }
+    ShowCurrentSite();
+    const auto& shown = *model_->Result();
+    emit said(QStringLiteral("%1 sample%2 of %3 site%4 from %5 file%6.")
+                  .arg(rows)
+                  .arg(rows == 1 ? QString() : QStringLiteral("s"))
+                  .arg(shown.sites.size())
+                  .arg(shown.sites.size() == 1 ? QString() : QStringLiteral("s"))
+                  .arg(files_.size())
+                  .arg(files_.size() == 1 ? QString() : QStringLiteral("s")));
+    emit reduced();
+}
+
+void SamplesView::ShowCurrentSite() {
+    const samples::SampleRow* row = model_->RowAt(table_->currentIndex().row());
+    const auto& result = model_->Result();
+    if (row == nullptr || result == nullptr || row->site < 0 || row->site >= static_cast<int>(result->sites.size())) {
+        checkView_->Show(nullptr, QStringLiteral("."),
+                         row == nullptr ? QStringLiteral("No sample yet.")
+                                        : QStringLiteral("This sample's site is not checked: it has no sun and magnetic azimuths together."));
+        disagreement_->clear();
+        return;
+    }
+    const samples::SiteCheck& site = result->sites[static_cast<std::size_t>(row->site)];
+    checkView_->Show(site.report.get(), QStringLiteral("."), site.report ? QString() : site.summary);
+    disagreement_->setText(site.disagreement);
+}
+
+void SamplesView::CopyRows() {
+    const auto& result = model_->Result();
+    if (!functions_.copyRows || result == nullptr) {
+        return;
+    }
+    std::vector<std::size_t> chosen;
+    for (const int row : table_->SelectedRows()) {
+        if (const samples::SampleRow* r = model_->RowAt(row)) {
+            chosen.push_back(r->sample);
+        }
+    }
+    QApplication::clipboard()->setText(functions_.copyRows(*result, chosen));
+    const std::size_t count = chosen.empty() ? result->rows.size() : chosen.size();
+    emit said(QStringLiteral("Copied %1 sample%2 as samples.txt rows, tab-separated.")
+                  .arg(count)
+                  .arg(count == 1 ? QString() : QStringLiteral("s")));
+}
+
+void SamplesView::CopySummary() {
+    const auto& result = model_->Result();
+    if (result == nullptr) {
+        return;
+    }
+    QApplication::clipboard()->setText(result->summary);
+    emit said(QStringLiteral("Copied every site's summary as umbrant-series --summary writes it."));
+}
+
+QStringList SamplesView::FilesReplaced(const QString& folder, bool sam) const {
+    const QDir dir(folder);
+    if (!sam) {
+        QStringList there;
+        for (const QString& table : {QStringLiteral("samples.txt"), QStringLiteral("sites.txt"), QStringLiteral("locations.txt")}) {
+            if (dir.exists(table)) {
+                there << table;
+            }
+        }
+        return there;
+    }
+    // The localities' files are named by their sites and samples: any file
+    // there may be one of them.
+    return dir.entryList(QDir::Files | QDir::NoDotAndDotDot);
+}
+
+void SamplesView::Write(bool sam) {
+    if (files_.isEmpty() || !functions_.write) {
+        return;
+    }
+    const QString what = sam ? QStringLiteral(".sam localities") : QStringLiteral("MagIC tables");
+    QSettings settings;
+    const QString start = settings.value(kFolderKey).toString();
+    const QString title = QStringLiteral("Write the %1 to a folder").arg(what);
+    const QString folder = askFolder_ ? askFolder_(title, start) : QFileDialog::getExistingDirectory(this, title, start);
+    if (folder.isEmpty()) {
+        return;
+    }
+    settings.setValue(kFolderKey, folder);
+    const QStringList there = FilesReplaced(folder, sam);
+    if (!there.isEmpty()) {
+        const QString question =
+            sam ? QStringLiteral("%1 holds %2 file%3 already. Sample files of these samples there are written again "
+                                 "with every measurement line kept. Write the %4?")
+                      .arg(folder)
+                      .arg(there.size())
+                      .arg(there.size() == 1 ? QString() : QStringLiteral("s"))
+                      .arg(what)
+                : QStringLiteral("%1 holds %2 already: each is replaced as umbrant-series --magic replaces it. "
+                                 "Write the %3?")
+                      .arg(folder, there.join(QStringLiteral(", ")), what);
+        const bool yes = askReplace_ ? askReplace_(question)
+                                     : QMessageBox::question(this, QStringLiteral("Umbrant"), question,
+                                                             QMessageBox::Save | QMessageBox::Cancel,
+                                                             QMessageBox::Save) == QMessageBox::Save;
+        if (!yes) {
+            emit said(QStringLiteral("Nothing written to %1.").arg(folder));
+            return;
+        }
+    }
+    const samples::WriteOutcome outcome = functions_.write(files_, Options(), folder, sam);
+    for (const QString& message : outcome.messages) {
+        emit said(message);
+    }
+    if (outcome.status == 2 || outcome.written.isEmpty()) {
+        emit said(QStringLiteral("Nothing written to %1.").arg(folder));
+        return;
+    }
+    emit said(QStringLiteral("Wrote %1 file%2 to %3: %4.")
+                  .arg(outcome.written.size())
+                  .arg(outcome.written.size() == 1 ? QString() : QStringLiteral("s"))
+                  .arg(folder)
+                  .arg(outcome.written.join(QStringLiteral(", "))));
+}

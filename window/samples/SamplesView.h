@@ -1,0 +1,84 @@
+#pragma once
+// The samples view: the notebooks and site sheets opened, one row per
+// sample grouped by site, the options they are oriented by, the check and
+// picture of the current row's site, the umbrant-series command that gives
+// the same result, and its keys: Ctrl+C the selected samples' samples.txt
+// rows, Ctrl+Shift+C every site's summary, Ctrl+E the MagIC tables and
+// Ctrl+Shift+E the .sam localities written to a folder.
+
+#include "window/samples/SamplesData.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QThread;
+class SampleOptionsPanel;
+class SamplesModel;
+class SamplesTable;
+class SeriesCheckView;
+
+class SamplesView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SamplesView(QWidget* parent = nullptr);
+    ~SamplesView() override;
+
+    void SetFunctions(samples::SampleFunctions functions) { functions_ = std::move(functions); }
+    // What asks for the folder of a write (a dialog unless set; empty: cancelled),
+    // and what asks before files there are replaced (true: write).
+    void SetFolderAsker(std::function<QString(const QString& title, const QString& start)> asker) {
+        askFolder_ = std::move(asker);
+    }
+    void SetReplaceAsker(std::function<bool(const QString& question)> asker) { askReplace_ = std::move(asker); }
+
+    // Files join the view and everything is oriented again.
+    void AddFiles(const QStringList& files);
+    const QStringList& Files() const { return files_; }
+    void SetOptions(const samples::SampleOptions& options);
+    samples::SampleOptions Options() const;
+
+    // Inputs at most this large are oriented on the interface thread.
+    static constexpr qint64 kInlineBytes = 256 * 1024;
+    bool IsReducing() const { return worker_ != nullptr; }
+
+    SamplesTable* Table() const { return table_; }
+    SamplesModel* Model() const { return model_; }
+    SampleOptionsPanel* OptionsPanel() const { return options_; }
+    SeriesCheckView* CheckView() const { return checkView_; }
+    QLineEdit* Command() const { return command_; }
+    QLabel* Disagreement() const { return disagreement_; }
+
+    void CopyRows();
+    void CopySummary();
+    // Ctrl+E (sam false) and Ctrl+Shift+E.
+    void Write(bool sam);
+
+signals:
+    void said(const QString& message);
+    void reduced();  // a new result is shown
+
+private:
+    void Reduce();
+    void Show(std::shared_ptr<const samples::SamplesResult> result);
+    void ShowCurrentSite();
+    QStringList FilesReplaced(const QString& folder, bool sam) const;
+
+    samples::SampleFunctions functions_;
+    std::function<QString(const QString&, const QString&)> askFolder_;
+    std::function<bool(const QString&)> askReplace_;
+    QStringList files_;
+    SampleOptionsPanel* options_;
+    SamplesModel* model_;
+    SamplesTable* table_;
+    SeriesCheckView* checkView_;
+    QLabel* disagreement_;
+    QLineEdit* command_;
+    QThread* worker_ = nullptr;
+    bool again_ = false;  // the inputs changed while the worker ran
+    std::shared_ptr<samples::SamplesResult> workerResult_;
+};
