@@ -412,6 +412,8 @@ SamplesView* UmbrantWindow::Samples() {
         samples_ = new SamplesView(this);
         samples_->SetFunctions(sampleFunctions_);
         samples_->hide();
+        samples_->OptionsArea()->hide();
+        layout_->addWidget(samples_->OptionsArea(), 0, 1);
         layout_->addWidget(samples_, 1, 0, 1, 2);
         connect(samples_, &SamplesView::said, this, &UmbrantWindow::Say);
     }
@@ -425,6 +427,7 @@ void UmbrantWindow::ShowSamples(bool shown) {
     table_->setVisible(!shown);
     checkView_->setVisible(!shown);
     samples_->setVisible(shown);
+    samples_->OptionsArea()->setVisible(shown);
     (shown ? static_cast<QWidget*>(samples_->Table()) : static_cast<QWidget*>(table_))->setFocus(Qt::OtherFocusReason);
 }
 
@@ -553,4 +556,25 @@ void UmbrantWindow::dropEvent(QDropEvent* event) {
     }
     window::RunGuarded(this, [&] { OpenFiles(paths); });
     event->acceptProposedAction();
+}
+
+bool UmbrantWindow::focusNextPrevChild(bool next) {
+    if (samples_ == nullptr) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    // Tab in the samples view stays there; Tab in the form runs down the
+    // form's own order as it always did, past the samples view.
+    if (samples_->Holds(QApplication::focusWidget())) {
+        samples_->MoveFocus(next);
+        return true;
+    }
+    for (int step = 0; step < 256; ++step) {
+        if (!QWidget::focusNextPrevChild(next)) {
+            return false;
+        }
+        if (!samples_->Holds(QApplication::focusWidget())) {
+            return true;
+        }
+    }
+    return true;
 }

@@ -65,28 +65,29 @@ SamplesView::SamplesView(QWidget* parent) : QWidget(parent) {
     hints->setTextFormat(Qt::PlainText);
     hints->setAccessibleName(QStringLiteral("Keys of the samples"));
 
+    // The options beside the form; the table and the site's check under it.
+    optionsArea_ = new QWidget(this);
+    optionsArea_->setObjectName(QStringLiteral("SamplesOptionsArea"));
+    auto* areaLayout = new QGridLayout(optionsArea_);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(options_, 0, 0, 1, 2);
+    areaLayout->addWidget(commandLabel, 1, 0);
+    areaLayout->addWidget(command_, 1, 1);
+    areaLayout->addWidget(hints, 2, 0, 1, 2);
+    areaLayout->setRowStretch(3, 1);
+
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(options_, 0, 0);
-    layout->addWidget(table_, 1, 0);
+    layout->addWidget(table_, 0, 0);
     auto* side = new QWidget(this);
     auto* sideLayout = new QGridLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(checkView_, 0, 0);
     sideLayout->addWidget(disagreement_, 1, 0);
     sideLayout->setRowStretch(0, 1);
-    layout->addWidget(side, 0, 1, 2, 1);
-    auto* commandRow = new QWidget(this);
-    auto* commandLayout = new QGridLayout(commandRow);
-    commandLayout->setContentsMargins(0, 0, 0, 0);
-    commandLayout->addWidget(commandLabel, 0, 0);
-    commandLayout->addWidget(command_, 0, 1);
-    layout->addWidget(commandRow, 2, 0, 1, 2);
-    layout->addWidget(hints, 3, 0, 1, 2);
-    layout->setRowStretch(1, 1);
+    layout->addWidget(side, 0, 1);
     layout->setColumnStretch(0, 3);
     layout->setColumnStretch(1, 2);
-    setTabOrder(table_, options_->Clock());
 
     connect(options_, &SampleOptionsPanel::changed, this, [this] { window::RunGuarded(this, [this] { Reduce(); }); });
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -107,6 +108,40 @@ SamplesView::~SamplesView() {
         worker_->disconnect(this);
         worker_->wait();
         delete worker_;
+    }
+    if (optionsArea_->parent() != this) {
+        delete optionsArea_;  // placed in the window's layout
+    }
+}
+
+bool SamplesView::Holds(const QWidget* widget) const {
+    return widget != nullptr && (widget == this || isAncestorOf(widget) || optionsArea_->isAncestorOf(widget));
+}
+
+void SamplesView::MoveFocus(bool next) {
+    const QList<QWidget*> ring{table_,
+                               options_->Clock(),
+                               options_->ClockValue(),
+                               options_->Declination(),
+                               options_->DeclinationValue(),
+                               options_->Convention(),
+                               options_->Naming(),
+                               options_->Location(),
+                               options_->ShadowDial(),
+                               command_};
+    const QWidget* focus = QApplication::focusWidget();
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        if (ring[i] == focus || ring[i]->isAncestorOf(focus)) {
+            at = i;
+        }
+    }
+    for (qsizetype step = 1; step <= ring.size(); ++step) {
+        QWidget* candidate = ring[(at + (next ? step : ring.size() - step)) % ring.size()];
+        if (candidate->isEnabled() && candidate->isVisible()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
     }
 }
 
@@ -181,7 +216,15 @@ void SamplesView::Show(std::shared_ptr<const samples::SamplesResult> result) {
     for (const QString& message : result->messages) {
         emit said(message);
     }
+    // A notebook with shadow angles and no clock: the clock is asked for, saying why.
+    const bool clockAsked = result->status == 2 && options_->Options().clock == samples::SampleOptions::Clock::Own &&
+                            result->messages.join(QLatin1Char('\n')).contains(QStringLiteral("offset from GMT"));
     model_->SetResult(std::move(result));
+    if (clockAsked) {
+        emit said(QStringLiteral("Choose the clock's offset under Clock: the notebook has shadow angles and does not "
+                                 "say it, and the Sun's place depends on it."));
+        options_->Clock()->setFocus(Qt::OtherFocusReason);
+    }
     if (first) {
         table_->resizeColumnsToContents();
     }

@@ -52,6 +52,15 @@ public:
     SeriesCheckView* CheckView() const { return checkView_; }
     QLineEdit* Command() const { return command_; }
     QLabel* Disagreement() const { return disagreement_; }
+    // The options, the command and the keys: placed by the window beside
+    // its form, shown and hidden with the view.
+    QWidget* OptionsArea() const { return optionsArea_; }
+
+    // Whether the widget is one of the view's (or the options area's).
+    bool Holds(const QWidget* widget) const;
+    // Tab and Shift+Tab inside the view: the table, each option, the
+    // command, and round again; the form's Tab order stays the form's.
+    void MoveFocus(bool next);
 
     void CopyRows();
     void CopySummary();
@@ -60,6 +69,7 @@ public:
 
 signals:
     void said(const QString& message);
+
     void reduced();  // a new result is shown
 
 private:
@@ -68,6 +78,7 @@ private:
     void ShowCurrentSite();
     QStringList FilesReplaced(const QString& folder, bool sam) const;
 
+    QWidget* optionsArea_;
     samples::SampleFunctions functions_;
     std::function<QString(const QString&, const QString&)> askFolder_;
     std::function<bool(const QString&)> askReplace_;
