@@ -17,6 +17,7 @@
 #include "series/RunErrors.h"
 #include "series/SafeText.h"
 #include "series/TimeZones.h"
+#include "app/RunPlan.h"
 
 #include <QString>
 
@@ -48,7 +49,10 @@ struct NotebookInput {
 
 // What the run writes: --magic, --sam or both.
 std::string OutputOptions(const RunOptions& options) {
-    return options.magic && options.sam ? "--magic and --sam" : options.magic ? "--magic" : "--sam";
+    return options.magic && options.sam ? "--magic and --sam"
+           : options.magic                 ? "--magic"
+           : options.sam                   ? "--sam"
+                                           : "a run on notebooks";
 }
 
 // The whole input; throws FileError.
@@ -136,7 +140,7 @@ void RefuseCsvOptions(const RunOptions& options) {
     }
 }
 
-magic::OrientationSettings SettingsOf(const RunOptions& options) {
+magic::OrientationSettings SettingsOf(const magic::NotebookOptions& options) {
     magic::OrientationSettings settings;
     if (options.orientationConvention) {
         int convention = 0;
@@ -176,30 +180,30 @@ magic::OrientationSettings SettingsOf(const RunOptions& options) {
         }
     }
     int offsets = 0;
-    if (options.quantities.hoursToGmt) {
+    if (options.hoursToGmt) {
         ++offsets;
         try {
-            settings.hoursToGmt = convert::TextToInteger(QString::fromStdString(*options.quantities.hoursToGmt));
+            settings.hoursToGmt = convert::TextToInteger(QString::fromStdString(*options.hoursToGmt));
         } catch (const convert::EConvertError&) {
             throw UsageError("--hours-to-gmt: whole hours added to the clock to give GMT, not " +
-                             QuotedShown(*options.quantities.hoursToGmt) + " (half hours go with --utc-offset)");
+                             QuotedShown(*options.hoursToGmt) + " (half hours go with --utc-offset)");
         }
     }
-    if (options.quantities.utcOffset) {
+    if (options.utcOffset) {
         ++offsets;
         try {
-            settings.hoursToGmt = 0.0 - ParseUtcOffset(*options.quantities.utcOffset);
+            settings.hoursToGmt = 0.0 - ParseUtcOffset(*options.utcOffset);
         } catch (const convert::EConvertError&) {
             throw UsageError("--utc-offset: an offset such as +13:00, -5:30 or -7, not " +
-                             QuotedShown(*options.quantities.utcOffset));
+                             QuotedShown(*options.utcOffset));
         }
         settings.offsetSource = OffsetSource::UtcOffset;
     }
-    if (options.quantities.timeZone) {
+    if (options.timeZone) {
         ++offsets;
-        const ZoneLookup lookup = LookUpZone(*options.quantities.timeZone);
+        const ZoneLookup lookup = LookUpZone(*options.timeZone);
         if (!lookup.zone) {
-            throw UsageError("--time-zone " + QuotedShown(*options.quantities.timeZone) + ": " + lookup.problem);
+            throw UsageError("--time-zone " + QuotedShown(*options.timeZone) + ": " + lookup.problem);
         }
         settings.zone = lookup.zone;
         settings.offsetSource = OffsetSource::UtcOffset;
@@ -208,6 +212,7 @@ magic::OrientationSettings SettingsOf(const RunOptions& options) {
         throw UsageError("give one of --hours-to-gmt, --utc-offset and --time-zone");
     }
     settings.location = options.location;
+    settings.clockwiseDial = ClockwiseDial(options.shadowDial);
     settings.rule = options.rejection;
     settings.rule.toleranceDegrees = options.tolerance.value_or(kDeclinationToleranceDegrees);
     return settings;
@@ -250,7 +255,7 @@ void Write(OutputFile& file, std::string_view bytes, const std::string& option) 
 // said on standard error as they come.
 struct Oriented {
     magic::TableBuilder builder;
-    std::vector<SeriesReport> sites;
+    magic::NotebookResult result;
     std::vector<std::pair<std::string, std::string>> siteDescriptions;
     bool someBad = false;
 };
@@ -264,6 +269,7 @@ void OrientAll(const std::vector<NotebookInput>& inputs, const magic::Orientatio
         magic::OrientationSettings own = settings;
         if (input.sheet) {
             own.convention = 1;
+            own.dial = DialOffset{180.0};  // the sheet's reading + 180 is the window's
             own.offsetSource = OffsetSource::GmtOffset;  // slips named as the sheet names its column
         }
         sources.push_back({&input.notebook, input.name, own});
@@ -275,18 +281,14 @@ void OrientAll(const std::vector<NotebookInput>& inputs, const magic::Orientatio
     }
     // Every notebook's samples together: a site is one site whatever
     // notebooks hold it.
-    magic::NotebookResult result = out.builder.AddAll(sources);
+    out.result = out.builder.AddAll(sources);
+    const magic::NotebookResult& result = out.result;
     for (const magic::NotebookMessage& m : result.messages) {
         std::fprintf(streams.err, "%s:%lld: %s\n", m.file.c_str(), static_cast<long long>(m.line), m.text.c_str());
     }
     for (std::size_t s = 0; s < result.sites.size(); ++s) {
         const SeriesReport& report = result.sites[s];
         const magic::NotebookResult::SiteFiles& files = result.siteFiles[s];
-        const auto first = std::find_if(sources.begin(), sources.end(),
-                                        [&files](const magic::NotebookSource& n) { return n.file == files.first; });
-        // The site's first notebook (sources and inputs alike in order) gives its dial and its offset's name.
-        const auto at = static_cast<std::size_t>(first - sources.begin());
-        const DialOffset dial{at < inputs.size() && inputs[at].sheet ? 180.0 : 270.0};
         for (std::size_t i = 0; i < report.points.size(); ++i) {
             if (report.points[i].rejected) {
                 std::fprintf(streams.err, "%s:%lld: %s\n", files.ofPoints[i].c_str(),
@@ -294,17 +296,16 @@ void OrientAll(const std::vector<NotebookInput>& inputs, const magic::Orientatio
                              RejectionNote(report.points[i].distance, ".", true).c_str());
             }
         }
-        const OffsetSource offset = at < sources.size() ? sources[at].settings.offsetSource : settings.offsetSource;
-        if (const auto disagreement = DiagnoseSite(report, offset, dial)) {
+        // Checked by the site's first notebook's dial and offset's name.
+        if (const std::string& text = result.siteSamples[s].disagreementText; !text.empty()) {
             std::fprintf(streams.err, "%s:%lld: %s\n", files.first.c_str(), static_cast<long long>(report.firstLine),
-                         SiteDisagreementText(report, *disagreement).c_str());
+                         text.c_str());
         }
         if (options.showSummary && !report.points.empty()) {
             std::fputs(HumanSummary(report, ".").c_str(), streams.err);
         }
     }
     out.someBad = result.someBad;
-    out.sites = std::move(result.sites);
 }
 
 // The localities of the --sam folder; throws UsageError when a name or a
@@ -365,6 +366,17 @@ public:
             }
         }
         return left;
+    }
+
+    // The files that took their place, each as its path.
+    std::vector<std::string> Written() const {
+        std::vector<std::string> written;
+        for (const auto& file : files_) {
+            if (file->LeftAsItWas().empty()) {
+                written.push_back(file->Target().path);
+            }
+        }
+        return written;
     }
 
     void CommitAll() {
@@ -466,11 +478,13 @@ std::vector<std::string> TableTexts(const magic::MagicTables& tables, const std:
 
 }  // namespace
 
-int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
+int RunNotebooks(const RunOptions& options, const RunStreams& streams) { return RunNotebooks(options, streams, nullptr); }
+
+int RunNotebooks(const RunOptions& options, const RunStreams& streams, NotebookRunRecord* record) {
     std::vector<std::string> madeFolders;
     try {
         RefuseCsvOptions(options);
-        magic::OrientationSettings settings = SettingsOf(options);
+        magic::OrientationSettings settings = SettingsOf(NotebookOptionsOf(options));
         std::optional<PlotFormat> plotFormat;
         if (options.plot) {
             plotFormat = PlotFormatFor(*options.plot);
@@ -507,7 +521,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
 
         Oriented oriented;
         OrientAll(inputs, settings, options, streams, oriented);
-        const std::vector<SeriesReport>& sites = oriented.sites;
+        const std::vector<SeriesReport>& sites = oriented.result.sites;
 
         // The localities: every name and value checked, then each file's
         // text made, measurements kept, before any is written.
@@ -559,6 +573,10 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
         for (const std::string& left : leftAsTheyWere) {
             std::fprintf(streams.err, "%s: %s\n", kProgram, left.c_str());
         }
+        if (record != nullptr) {
+            record->result = std::move(oriented.result);
+            record->written = outputs.Written();
+        }
         return oriented.someBad || !leftAsTheyWere.empty() ? 1 : 0;
     } catch (const UsageError& error) {
         std::fprintf(streams.err, "%s: %s\n", kProgram, error.what());
@@ -568,6 +586,34 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams) {
     }
     RemoveMadeFolders(madeFolders);
     return 2;
+}
+
+magic::NotebookOptions NotebookOptionsOf(const RunOptions& options) {
+    magic::NotebookOptions n;
+    n.hoursToGmt = options.quantities.hoursToGmt;
+    n.utcOffset = options.quantities.utcOffset;
+    n.timeZone = options.quantities.timeZone;
+    n.declination = options.declination;
+    n.orientationConvention = options.orientationConvention;
+    n.sampleNaming = options.sampleNaming;
+    n.location = options.location;
+    n.shadowDial = options.shadowDial;
+    n.rejection = options.rejection;
+    n.tolerance = options.tolerance;
+    return n;
+}
+
+void SetNotebookOptions(RunOptions& options, const magic::NotebookOptions& n) {
+    options.quantities.hoursToGmt = n.hoursToGmt;
+    options.quantities.utcOffset = n.utcOffset;
+    options.quantities.timeZone = n.timeZone;
+    options.declination = n.declination;
+    options.orientationConvention = n.orientationConvention;
+    options.sampleNaming = n.sampleNaming;
+    options.location = n.location;
+    options.shadowDial = n.shadowDial;
+    options.rejection = n.rejection;
+    options.tolerance = n.tolerance;
 }
 
 }  // namespace series

@@ -289,6 +289,16 @@ std::vector<std::string> OutputColumns::Header(const std::vector<std::string>& i
     return names;
 }
 
+bool ClockwiseDial(const std::optional<std::string>& value) {
+    if (!value || *value == "counterclockwise") {
+        return false;
+    }
+    if (*value == "clockwise") {
+        return true;
+    }
+    throw UsageError("--shadow-dial: clockwise or counterclockwise, not " + QuotedShown(*value));
+}
+
 RunPlan MakeRunPlan(const RunOptions& options, const RunStreams& streams) {
     RunPlan plan;
     CheckNumbers(options);
@@ -302,6 +312,7 @@ RunPlan MakeRunPlan(const RunOptions& options, const RunStreams& streams) {
     }
     plan.settings.forms = FormsOf(options, LocaleNamed(options.localeName));
     plan.settings.highSunDegrees = options.highSunDegrees;
+    plan.settings.clockwiseDial = ClockwiseDial(options.shadowDial);
     const std::optional<char> delimiter = DelimiterOption(options.delimiter);
 
     OpenInputs(options, streams, delimiter, CustomaryDelimiter(plan.settings.forms.format), plan.inputs);

@@ -71,6 +71,10 @@ struct RunPlan {
     bool checks = false;  // a summary or a picture is asked for
 };
 
+// --shadow-dial's value: true for clockwise, false for counterclockwise or
+// none. Throws UsageError for another.
+bool ClockwiseDial(const std::optional<std::string>& value);
+
 // The plan of a run. Throws UsageError (an option, a header, two names of
 // one file) or FileError (an input that cannot be opened or read, an output
 // that cannot be written), having written nothing.

@@ -86,6 +86,10 @@ constexpr ValueOption kOptions[] = {
      "time), DEGREES east, none (already corrected), or site (each site's own mean of sun less "
      "magnetic azimuths, where at least three samples agree). Default: model."},
     {"location", "NAME", "The location of a notebook's sites, instead of its first line's."},
+    {"shadow-dial", "DIR",
+     "Which way the shadow dial's degrees run: counterclockwise (the default, the readings as they "
+     "are) or clockwise (each shadow angle read as 360 less it first), for CSV readings, notebooks "
+     "and site sheets alike."},
     {"max-record-bytes", "N",
      "Stop at a record (or header) longer than N bytes, before the memory is spent. Default: "
      "16777216 (16 MiB)."},
@@ -306,6 +310,7 @@ int main(int argc, char* argv[]) {
     options.sampleNaming = Value(parser, "sample-naming");
     options.declination = Value(parser, "declination");
     options.location = Value(parser, "location");
+    options.shadowDial = Value(parser, "shadow-dial");
     options.rejection.enabled = !parser.isSet(QStringLiteral("no-reject"));
     options.showProgress = isatty(STDERR_FILENO) != 0;
     options.showSummary = options.showProgress;

@@ -41,6 +41,9 @@ struct RunOptions {
     std::optional<std::string> sampleNaming;            // 1, 2, 3, 4-Z, 5, 7-Z
     std::optional<std::string> declination;             // model, DEGREES, none or site
     std::optional<std::string> location;                // instead of the notebook's
+    // --shadow-dial: clockwise reads each shadow angle r as 360 - r (CSV
+    // readings, notebooks and sheets); none or counterclockwise as read.
+    std::optional<std::string> shadowDial;
 };
 
 // Exit status: 0 when every reading was reduced (warnings allowed), 1 when

@@ -150,7 +150,7 @@ std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetS
         }
     }
     // The dial read the other way round: reading r as 360 - r.
-    causes.push_back({"the shadow dial read the other way round", [dial](const convert::ReadingValues& v) {
+    causes.push_back({kDialReadOtherWayRound, [dial](const convert::ReadingValues& v) {
                           convert::ReadingValues mirrored = v;
                           mirrored.shadowAngle = NormalizeDegrees(2.0 * dial.degrees - v.shadowAngle);
                           return std::optional(mirrored);

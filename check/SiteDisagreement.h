@@ -38,6 +38,9 @@ struct HorizontalField {
 };
 std::optional<HorizontalField> ModelHorizontalField(double latitude, double longitude, double julianDate);
 
+// The cause a dial read the other way round is named by.
+inline constexpr const char* kDialReadOtherWayRound = "the shadow dial read the other way round";
+
 struct SiteDisagreement {
     double degrees = 0;  // |mean declination - model|
     // The model's field at the site where it is weaker than

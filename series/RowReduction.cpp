@@ -168,7 +168,9 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
         } else if (real(Column::Latitude, v.latitude) && layout_.latitudeSouth) {
             v.latitude = 0.0 - v.latitude;  // "latitude (S)"
         }
-        real(Column::ShadowAngle, v.shadowAngle);
+        if (real(Column::ShadowAngle, v.shadowAngle) && settings_.clockwiseDial) {
+            v.shadowAngle = 360.0 - v.shadowAngle;  // a dial whose degrees run clockwise: 0 and 360 change places
+        }
         if (layout_.Has(Column::Compass) && !TrimmedBlanks(field(Column::Compass)).empty()) {
             double bearing = 0;
             real(Column::Compass, bearing);

@@ -20,6 +20,7 @@ namespace series {
 struct ReductionSettings {
     TextForms forms;                 // decimal separator, designators, date format
     double highSunDegrees = 70.0;    // warn above this altitude
+    bool clockwiseDial = false;      // each shadow angle r read as 360 - r before anything else
 };
 
 struct RowResult {
