@@ -1,19 +1,48 @@
-// Umbrant: the calculator window with the log of its series, shown until
-// it is closed. Files it opens are read as umbrant-series reads them.
+// Umbrant: the calculator window with the log of its series and the
+// samples of the notebooks and site sheets it opens, shown until it is
+// closed. Files are read, oriented and written as umbrant-series does.
 
 #include "app/LogFileReading.h"
+#include "app/SampleCalls.h"
+#include "app/WindowArguments.h"
 #include "window/log/LogJournal.h"
 #include "window/form/ScaleFactor.h"
+#include "window/samples/SamplesView.h"
 #include "window/UmbrantWindow.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     window::DropUnusableScaleFactor();
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Umbrant"));
+    QApplication::setApplicationName(QStringLiteral("umbrant"));
+    const series::WindowArguments arguments = series::ParseWindowArguments(QApplication::arguments());
+    if (!arguments.error.isEmpty()) {
+        std::fprintf(stderr, "umbrant: %s\nTry 'umbrant --help' for more information.\n", qUtf8Printable(arguments.error));
+        return 2;
+    }
+    if (arguments.help) {
+        std::fputs(qUtf8Printable(arguments.helpText), stdout);
+        return 0;
+    }
+    if (arguments.version) {
+        std::printf("umbrant %s\n", UMBRANT_VERSION);
+        return 0;
+    }
     UmbrantWindow window(LogJournal::DefaultFolder());
     window.SetFileReader(series::ReadReadingsForLog);
+    window.SetSampleFunctions(series::SampleFunctionsForWindow());
     QApplication::setWindowIcon(window.windowIcon());
     window.show();
+    if (!arguments.files.isEmpty()) {
+        if (arguments.optionsGiven) {
+            window.Samples()->SetOptions(arguments.options);
+        }
+        window.OpenFiles(arguments.files);
+    }
     return QApplication::exec();
 }

@@ -1,0 +1,471 @@
+// The window on the lab's files: field notebooks and site sheets opened by
+// argument, by Ctrl+O and by a drop into the samples view, each site
+// checked beside them, the options changed and everything following, and
+// folders written that are umbrant-series' own, byte for byte.
+
+#include "app/LogFileReading.h"
+#include "app/SampleCalls.h"
+#include "app/SeriesRun.h"
+#include "app/WindowArguments.h"
+#include "WindowDriving.h"
+#include "window/log/SeriesCheckView.h"
+#include "window/form/UmbrantMain.h"
+#include "window/samples/SampleOptionsPanel.h"
+#include "window/samples/SamplesModel.h"
+#include "window/samples/SamplesTable.h"
+#include "window/samples/SamplesView.h"
+#include "window/UmbrantWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The North Shore notebook's readings (14 July 2006, five hours behind UTC)
+// with the offset in a column of its own, and ns034e's compass read 60
+// degrees off, as beside a lightning-struck outcrop.
+const char* const kNotebook =
+    "tab\tNorth Shore\n"
+    "sample_name\tsite_name\tdate\tlat\tlong\tutc_offset\tmag_azimuth\tfield_dip\tshadow_angle\thhmm\t"
+    "bedding_dip_direction\tbedding_dip\n"
+    "ns034a\tns34\t7/14/06\t47.01668\t-91.66029\t-5\t354\t18\t325\t14:16\t138\t12\n"
+    "ns034b\tns34\t7/14/06\t47.01668\t-91.66029\t-5\t4\t31\t331\t14:23\t138\t12\n"
+    "ns034c\tns34\t7/14/06\t47.01668\t-91.66029\t-5\t15\t26\t343\t14:25\t138\t12\n"
+    "ns034d\tns34\t7/14/06\t47.01668\t-91.66029\t-5\t156\t53\t118\t14:29\t138\t12\n"
+    "ns034e\tns34\t7/14/06\t47.01668\t-91.66029\t-5\t212\t32\t232\t14:36\t138\t12\n"
+    "ns034f\tns34\t7/14/06\t47.01668\t-91.66029\t-5\t343\t62\t301\t14:40\t138\t12\n"
+    "ns034g\tns34\t7/14/06\t47.01668\t-91.66029\t-5\t299\t49\t256\t14:42\t138\t12\n";
+
+// A site sheet as the lab tool's template saves it.
+QByteArray Sheet(const char* site, const char* rows) {
+    return QByteArray(",site_info,,,,\nsite_id,") + site +
+           ",,,\nsite_name,Teel basalt,,,\nsite_lat,-31.974709,(ºN),,\nsite_long,18.740605,(ºE),,\n"
+           "site_elevation,,(meters),,\n"
+           "sample_name,comment,strat_level,magnetic_core_strike,core_dip,bedding_strike,bedding_dip,"
+           "correct_bedding_using_local_dec,shadow_angle,GMT_offset,year,month,days,hours,minutes,mass,runs,"
+           "sun_core_strike,calculated_IGRF,IGRF_local_dec,calculated_mag_dec,core_strike,corrected_bedding_strike\n" +
+           rows;
+}
+const char* const kSheetRows =
+    "1,,0,173,37,,,no,374,2,2025,5,31,15,52,1,NRM 9;,,,,,,\n"
+    "2,,0,120,19,,,no,321,2,2025,5,31,15,57,1,NRM 8;,,,,,,\n"
+    "3,,0,150,25,,,no,349,2,2025,5,31,16,01,1,,,,,,,\n";
+
+// Every file under a folder, by its path there, with its bytes.
+QMap<QString, QByteArray> FolderBytes(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files[QDir(folder).relativeFilePath(path)] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
+    }
+    return files;
+}
+
+// umbrant-series --magic or --sam on the files with the options, as a
+// person types it.
+int RunCommand(const QStringList& files, const samples::SampleOptions& o, const QString& folder, bool sam,
+               QString* err = nullptr) {
+    series::RunOptions options;
+    for (const QString& file : files) {
+        options.inputs.push_back(file.toStdString());
+    }
+    (sam ? options.sam : options.magic) = folder.toStdString();
+    const auto given = [](const QString& text) {
+        return text.isEmpty() ? std::nullopt : std::optional<std::string>(text.toStdString());
+    };
+    using Clock = samples::SampleOptions::Clock;
+    if (o.clock == Clock::HoursToGmt) options.quantities.hoursToGmt = o.clockValue.toStdString();
+    if (o.clock == Clock::UtcOffset) options.quantities.utcOffset = o.clockValue.toStdString();
+    if (o.clock == Clock::TimeZone) options.quantities.timeZone = o.clockValue.toStdString();
+    options.declination = given(o.declination);
+    options.orientationConvention = given(o.convention);
+    options.sampleNaming = given(o.naming);
+    options.location = given(o.location);
+    options.shadowDial = given(o.shadowDial);
+    char* errData = nullptr;
+    std::size_t errSize = 0;
+    std::FILE* errStream = open_memstream(&errData, &errSize);
+    const int status = series::RunSeries(options, {stdin, stdout, errStream});
+    std::fclose(errStream);
+    if (err != nullptr) {
+        *err = QString::fromUtf8(errData, static_cast<qsizetype>(errSize));
+    }
+    std::free(errData);
+    return status;
+}
+
+}  // namespace
+
+class SamplesWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> scratch;
+    std::unique_ptr<UmbrantWindow> window;
+    QString notebook, clockless, sheet3, sheet4;
+    QString folderAnswer;  // what the folder dialog answers
+    int replaceAsked = 0;
+    bool replaceAnswer = true;
+
+    QString Path(const QString& name) const { return scratch->path() + QLatin1Char('/') + name; }
+    void WriteFile(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    SamplesView* view() const { return window->Samples(); }
+    SamplesModel* model() const { return view()->Model(); }
+    QString Messages() const { return window->Messages()->toPlainText(); }
+    int RowOfSample(const QString& name) const {
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            if (model()->RowAt(row)->cells[samples::kSample] == name) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    QString Cell(const QString& sample, int column) const {
+        const int row = RowOfSample(sample);
+        return row < 0 ? QStringLiteral("(no %1)").arg(sample) : model()->RowAt(row)->cells[static_cast<std::size_t>(column)];
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        scratch = std::make_unique<QTemporaryDir>();
+        notebook = Path(QStringLiteral("orient.txt"));
+        sheet3 = Path(QStringLiteral("GW3-.csv"));
+        sheet4 = Path(QStringLiteral("GW4-.csv"));
+        WriteFile(notebook, kNotebook);
+        clockless = Path(QStringLiteral("clockless/orient.txt"));
+        QByteArray withoutClock;
+        for (const QByteArray& line : QByteArray(kNotebook).split('\n')) {
+            QList<QByteArray> cells = line.split('\t');
+            if (cells.size() > 5 && !line.startsWith("tab")) {
+                cells.removeAt(5);  // utc_offset
+            }
+            withoutClock += cells.join('\t') + '\n';
+        }
+        WriteFile(clockless, withoutClock.chopped(1));
+        WriteFile(sheet3, Sheet("GW3-", kSheetRows));
+        WriteFile(sheet4, Sheet("GW4-", kSheetRows));
+        window = std::make_unique<UmbrantWindow>(Path(QStringLiteral("state")));
+        window->SetFileReader(series::ReadReadingsForLog);
+        window->SetSampleFunctions(series::SampleFunctionsForWindow());
+        window->SetCloseAsker([] { return QMessageBox::Discard; });
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        view()->SetFolderAsker([this](const QString&, const QString&) { return folderAnswer; });
+        replaceAsked = 0;
+        replaceAnswer = true;
+        view()->SetReplaceAsker([this](const QString&) {
+            ++replaceAsked;
+            return replaceAnswer;
+        });
+    }
+
+    void cleanup() {
+        window.reset();
+        scratch.reset();
+    }
+
+    // By argument (as main opens them), by Ctrl+O and by a drop: the same
+    // samples, grouped by site, with the focus in their table.
+    void aNotebookAndTwoSheetsOpenByArgumentCtrlOAndDrop_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("argument") << 0;
+        QTest::newRow("Ctrl+O") << 1;
+        QTest::newRow("drop") << 2;
+    }
+    void aNotebookAndTwoSheetsOpenByArgumentCtrlOAndDrop() {
+        QFETCH(int, how);
+        const QStringList files{notebook, sheet3, sheet4};
+        if (how == 0) {
+            window->OpenFiles(files);
+        } else if (how == 1) {
+            for (const QString& file : files) {
+                window->SetFileNameAsker([file](bool) { return file; });
+                window->Form()->LonEdit->setFocus();
+                Press(Qt::Key_O, Qt::ControlModifier);
+            }
+        } else {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(notebook), QUrl::fromLocalFile(sheet3), QUrl::fromLocalFile(sheet4)});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &drop);
+        }
+        QTRY_VERIFY(!view()->IsReducing());
+        QVERIFY(window->SamplesShown());
+        QCOMPARE(view()->Files(), files);
+        QCOMPARE(model()->rowCount(), 7 + 3 + 3);
+        QCOMPARE(window->Editor().Log().rowCount(), 0);  // nothing joined the log
+        // Grouped by site: each site's rows together.
+        QStringList sitesSeen;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            const QString site = model()->RowAt(row)->cells[samples::kSite];
+            if (sitesSeen.isEmpty() || sitesSeen.last() != site) {
+                QVERIFY2(!sitesSeen.contains(site), qPrintable(site));
+                sitesSeen << site;
+            }
+        }
+        QCOMPARE(sitesSeen, (QStringList{QStringLiteral("ns34"), QStringLiteral("GW3-"), QStringLiteral("GW4-")}));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->Table()));
+        // F6 to the form and back.
+        Press(Qt::Key_F6);
+        QVERIFY(window->Form()->isAncestorOf(QApplication::focusWidget()));
+        Press(Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->Table()));
+    }
+
+    // The reading as read, the window's answer, and the compass that stands
+    // out marked by a sign and a tooltip.
+    void eachSampleShowsItsReadingAnswerAndDisturbedCompass() {
+        window->OpenFiles({notebook});
+        QCOMPARE(Cell(QStringLiteral("ns034a"), samples::kShadowAngle), QStringLiteral("325"));
+        QCOMPARE(Cell(QStringLiteral("ns034a"), samples::kDate), QStringLiteral("2006-07-14"));
+        QCOMPARE(Cell(QStringLiteral("ns034a"), samples::kMagAzimuth), QStringLiteral("354"));
+        // The independent ephemeris gives 357.24 for ns034a's field arrow.
+        QCOMPARE(Cell(QStringLiteral("ns034a"), samples::kSunAzimuth), QStringLiteral("357.2"));
+        const int disturbed = RowOfSample(QStringLiteral("ns034e"));
+        QVERIFY2(model()->RowAt(disturbed)->disturbed,
+                 qPrintable(QStringList(model()->RowAt(disturbed)->cells.begin(), model()->RowAt(disturbed)->cells.end())
+                                .join(QLatin1Char('|')) + Messages()));
+        const QModelIndex sign = model()->index(disturbed, samples::kSunLessMagnetic);
+        QVERIFY(model()->data(sign, Qt::DisplayRole).toString().startsWith(SamplesModel::DisturbedSign()));
+        QVERIFY(!model()->data(sign, Qt::ToolTipRole).toString().isEmpty());
+        for (const char* calm : {"ns034a", "ns034b", "ns034c", "ns034d", "ns034f", "ns034g"}) {
+            QVERIFY2(!model()->RowAt(RowOfSample(QString::fromLatin1(calm)))->disturbed, calm);
+        }
+        // The current row's site: its check and picture, as --summary has it.
+        view()->Table()->setCurrentIndex(model()->index(disturbed, samples::kSample));
+        QVERIFY(view()->CheckView()->Text()->toPlainText().contains(QStringLiteral("ns34")));
+    }
+
+    // Ctrl+Shift+C: every site's summary as --summary writes it.
+    void everySitesSummaryIsCopiedAsTheCommandWritesIt() {
+        samples::SampleOptions location;
+        location.location = QStringLiteral("Teel");  // the sheet names none, and --magic needs one
+        view()->SetOptions(location);
+        window->OpenFiles({notebook, sheet3});
+        Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        series::RunOptions options;
+        options.inputs = {notebook.toStdString(), sheet3.toStdString()};
+        options.magic = Path(QStringLiteral("magic")).toStdString();
+        options.location = "Teel";
+        const QString summary = Path(QStringLiteral("summary.csv"));
+        options.summary = summary.toStdString();
+        char* errData = nullptr;
+        std::size_t errSize = 0;
+        std::FILE* errStream = open_memstream(&errData, &errSize);
+        series::RunSeries(options, {stdin, stdout, errStream});
+        std::fclose(errStream);
+        const QString err = QString::fromUtf8(errData, static_cast<qsizetype>(errSize));
+        std::free(errData);
+        QFile written(summary);
+        QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(err));
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(written.readAll()));
+    }
+
+    // An option changed: the rows, the check and the copy follow at once,
+    // and the command shown is the one that gives them.
+    void anOptionChangedAndTheViewCheckAndCopyFollow() {
+        window->OpenFiles({notebook});
+        const QString before = Cell(QStringLiteral("ns034a"), samples::kCorrectedAzimuth);
+        Press(Qt::Key_C, Qt::ControlModifier);
+        const QString copiedBefore = QApplication::clipboard()->text();
+        QVERIFY(copiedBefore.startsWith(QStringLiteral("sample\t")) || copiedBefore.contains(QStringLiteral("\tsample\t")));
+        QVERIFY(!view()->Command()->text().contains(QStringLiteral("--declination")));
+
+        SampleOptionsPanel* panel = view()->OptionsPanel();
+        panel->Declination()->setCurrentIndex(1);  // a value
+        panel->DeclinationValue()->setFocus();
+        Type(QStringLiteral("10"));
+        Press(Qt::Key_Return);
+        QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(Cell(QStringLiteral("ns034a"), samples::kCorrectedAzimuth), QStringLiteral("4.0"));  // 354 + 10
+        QVERIFY(before != Cell(QStringLiteral("ns034a"), samples::kCorrectedAzimuth));
+        QVERIFY2(view()->Command()->text().contains(QStringLiteral("--declination 10")), qPrintable(view()->Command()->text()));
+        view()->Table()->setFocus();
+        Press(Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QApplication::clipboard()->text() != copiedBefore);
+        // One selected sample: the header and its rows alone.
+        view()->Table()->selectRow(RowOfSample(QStringLiteral("ns034b")));
+        Press(Qt::Key_C, Qt::ControlModifier);
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 2);
+        for (int i = 1; i < lines.size(); ++i) {
+            QVERIFY2(lines[i].contains(QStringLiteral("ns034b")), qPrintable(lines[i]));
+        }
+    }
+
+    // Ctrl+E and Ctrl+Shift+E write what umbrant-series writes for the same
+    // files and options, byte for byte.
+    void writtenFoldersAreTheCommandsByteForByte_data() {
+        QTest::addColumn<bool>("ownClocks");
+        QTest::addColumn<int>("clock");
+        QTest::addColumn<QString>("clockValue");
+        QTest::addColumn<QString>("declination");
+        QTest::addColumn<QString>("convention");
+        QTest::newRow("the files' own clocks") << true << 0 << QString() << QString() << QString();
+        QTest::newRow("site declination") << true << 0 << QString() << QStringLiteral("site") << QString();
+        QTest::newRow("a value, convention 2") << true << 0 << QString() << QStringLiteral("-3.5") << QStringLiteral("2");
+        QTest::newRow("a UTC offset for a notebook without") << false << 2 << QStringLiteral("-5") << QStringLiteral("none") << QString();
+    }
+    void writtenFoldersAreTheCommandsByteForByte() {
+        QFETCH(bool, ownClocks);
+        QFETCH(int, clock);
+        QFETCH(QString, clockValue);
+        QFETCH(QString, declination);
+        QFETCH(QString, convention);
+        samples::SampleOptions options;
+        options.clock = static_cast<samples::SampleOptions::Clock>(clock);
+        options.clockValue = clockValue;
+        options.declination = declination;
+        options.convention = convention;
+        options.location = QStringLiteral("Teel");  // the sheets name none
+        // The clock is given once: by the files' columns or by the option.
+        const QStringList files = ownClocks ? QStringList{notebook, sheet3, sheet4} : QStringList{clockless};
+        view()->SetOptions(options);
+        window->OpenFiles(files);
+        QTRY_VERIFY(!view()->IsReducing());
+        for (const bool sam : {false, true}) {
+            const QString mine = Path(sam ? QStringLiteral("window-sam") : QStringLiteral("window-magic"));
+            const QString theirs = Path(sam ? QStringLiteral("command-sam") : QStringLiteral("command-magic"));
+            folderAnswer = mine;
+            QDir().mkpath(mine);
+            view()->Table()->setFocus();
+            Press(Qt::Key_E, sam ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+            QString err;
+            RunCommand(files, options, theirs, sam, &err);
+            const auto written = FolderBytes(mine);
+            QVERIFY2(!written.isEmpty(), qPrintable(Messages()));
+            QCOMPARE(written, FolderBytes(theirs));
+        }
+        QCOMPARE(replaceAsked, 0);  // empty folders: nothing to replace
+    }
+
+    // A sample file that the magnetometer has added measurements to keeps
+    // every one of them; the window asks once before it replaces files, and
+    // Escape leaves them all as they were.
+    void aSampleFilesMeasurementsAreKeptThroughAWrite() {
+        window->OpenFiles({sheet3});
+        QTRY_VERIFY(!view()->IsReducing());
+        const QString folder = Path(QStringLiteral("sam"));
+        const QByteArray measured = "GW3-1        old\r\n    0.0 100.0  37.0  90.0   0.0   1.0\r\nNRM    136.6  20.0\r\n"
+                                    "AF 10    130.1  21.5\r\n";
+        WriteFile(folder + QStringLiteral("/GW3-/GW3-1"), measured);
+        folderAnswer = folder;
+        replaceAnswer = false;
+        view()->Write(true);
+        QCOMPARE(replaceAsked, 1);
+        QCOMPARE(FolderBytes(folder).size(), 1);  // nothing written
+        replaceAnswer = true;
+        view()->Write(true);
+        QCOMPARE(replaceAsked, 2);
+        const QByteArray after = FolderBytes(folder).value(QStringLiteral("GW3-/GW3-1"));
+        QVERIFY2(after.endsWith("NRM    136.6  20.0\r\nAF 10    130.1  21.5\r\n"), after.constData());
+        QVERIFY(after.startsWith("GW3-1        sun compass\r\n"));
+        QVERIFY(Messages().contains(QStringLiteral("Wrote")));
+    }
+
+    // A dial whose degrees run clockwise, read as such, gives its
+    // counterclockwise twin's samples.
+    void aClockwiseDialsNotebookEqualsItsCounterclockwiseTwin() {
+        window->OpenFiles({notebook});
+        QTRY_VERIFY(!view()->IsReducing());
+        QStringList twin;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            twin << model()->RowAt(row)->cells[samples::kSunAzimuth];
+        }
+        // Each shadow angle r written as 360 - r.
+        QByteArray clockwise;
+        const QList<QByteArray> lines = QByteArray(kNotebook).split('\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            QList<QByteArray> cells = lines[i].split('\t');
+            if (i >= 2 && cells.size() > 8) {
+                cells[8] = QByteArray::number(360 - cells[8].toInt());
+            }
+            clockwise += cells.join('\t') + (i + 1 < lines.size() ? "\n" : "");
+        }
+        const QString path = Path(QStringLiteral("clockwise/orient.txt"));
+        WriteFile(path, clockwise);
+        auto other = std::make_unique<UmbrantWindow>(Path(QStringLiteral("state2")));
+        other->SetSampleFunctions(series::SampleFunctionsForWindow());
+        other->Samples()->OptionsPanel()->ShadowDial()->setCurrentIndex(1);
+        other->OpenFiles({path});
+        QTRY_VERIFY(!other->Samples()->IsReducing());
+        QStringList read;
+        for (int row = 0; row < other->Samples()->Model()->rowCount(); ++row) {
+            read << other->Samples()->Model()->RowAt(row)->cells[samples::kSunAzimuth];
+        }
+        QCOMPARE(read, twin);
+        QVERIFY(other->Samples()->Command()->text().contains(QStringLiteral("--shadow-dial clockwise")));
+    }
+
+    // A notebook with shadow angles and no clock: the clock is asked for.
+    void aNotebookWithoutAClockAsksForIt() {
+        window->OpenFiles({clockless});
+        QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(model()->rowCount(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->OptionsPanel()->Clock()));
+        QVERIFY(Messages().contains(QStringLiteral("offset from GMT")));
+        view()->OptionsPanel()->ClockValue()->setText(QStringLiteral("-5"));
+        view()->OptionsPanel()->Clock()->setCurrentIndex(2);  // UTC offset
+        QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(model()->rowCount(), 7);
+    }
+
+    // umbrant takes umbrant-series' options for the files it opens.
+    void theCommandLineTakesTheSeriesOptions() {
+        const auto args = series::ParseWindowArguments(
+            {QStringLiteral("umbrant"), QStringLiteral("--utc-offset"), QStringLiteral("-7"), QStringLiteral("orient.txt")});
+        QVERIFY2(args.error.isEmpty(), qPrintable(args.error));
+        QCOMPARE(args.files, QStringList{QStringLiteral("orient.txt")});
+        QCOMPARE(args.options.clock, samples::SampleOptions::Clock::UtcOffset);
+        QCOMPARE(args.options.clockValue, QStringLiteral("-7"));
+        QVERIFY(args.optionsGiven);
+        const auto two = series::ParseWindowArguments(
+            {QStringLiteral("umbrant"), QStringLiteral("--utc-offset=-7"), QStringLiteral("--hours-to-gmt=7")});
+        QVERIFY(!two.error.isEmpty());
+        const auto none = series::ParseWindowArguments({QStringLiteral("umbrant")});
+        QVERIFY(none.error.isEmpty() && none.files.isEmpty() && !none.optionsGiven);
+    }
+
+    // The options are reached by keys and named for a screen reader.
+    void theOptionsHaveLabelsAndAccessibleNames() {
+        window->OpenFiles({notebook});
+        SampleOptionsPanel* panel = view()->OptionsPanel();
+        for (QWidget* control : panel->findChildren<QWidget*>()) {
+            if (qobject_cast<QComboBox*>(control) != nullptr || qobject_cast<QLineEdit*>(control) != nullptr) {
+                if (qobject_cast<QComboBox*>(control->parentWidget()) != nullptr) {
+                    continue;  // a combo box's own editor
+                }
+                QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+                QVERIFY(control->focusPolicy() & Qt::TabFocus);
+            }
+        }
+        QVERIFY(!view()->Command()->accessibleName().isEmpty());
+    }
+};
+
+QTEST_MAIN(SamplesWindowTest)
+#include "SamplesWindowTest.moc"
