@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -298,9 +299,14 @@ QStringList SamplesView::FilesReplaced(const QString& folder, bool sam) const {
         }
         return there;
     }
-    // The localities' files are named by their sites and samples: any file
-    // there may be one of them.
-    return dir.entryList(QDir::Files | QDir::NoDotAndDotDot);
+    // The localities' files are named by their sites and samples, each
+    // locality a folder: any file there may be one of them.
+    QStringList there;
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        there << dir.relativeFilePath(it.next());
+    }
+    return there;
 }
 
 void SamplesView::Write(bool sam) {
