@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -37,10 +38,13 @@ QString WriteNotebook(const QString& folder, int samples) {
     return path;
 }
 
+// Waits, without spinning, until the view shows its new result.
 void WaitShown(SamplesView& view) {
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (view.IsReducing());
+    if (view.IsReducing()) {
+        QEventLoop loop;
+        QObject::connect(&view, &SamplesView::reduced, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     QApplication::processEvents();
 }
 

@@ -188,7 +188,9 @@ void SamplesView::Reduce() {
     // the last result until the new one is there.
     auto result = std::make_shared<samples::SamplesResult>();
     workerResult_ = result;
-    worker_ = QThread::create([reduce = functions_.reduce, files = files_, options = Options(), result] {
+    worker_ = QThread::create([reduce = functions_.reduce, files = files_, options = Options(), result,
+                               retired = std::exchange(retired_, nullptr)]() mutable {
+        retired.reset();  // the result shown before the last, let go here rather than on the interface thread
         try {
             *result = reduce(files, options);
         } catch (...) {  // the functions promise not to throw; nothing leaves the thread if one does
@@ -214,12 +216,20 @@ void SamplesView::Show(std::shared_ptr<const samples::SamplesResult> result) {
     const int row = table_->currentIndex().isValid() ? table_->currentIndex().row() : 0;
     const int column = table_->currentIndex().isValid() ? table_->currentIndex().column() : samples::kSample;
     const bool first = model_->Result() == nullptr;
-    for (const QString& message : result->messages) {
-        emit said(message);
+    // The messages said at once, the first few hundred: each is in its
+    // sample's row as well, and the command prints them all.
+    constexpr qsizetype kSaid = 200;
+    if (!result->messages.isEmpty()) {
+        QString text = result->messages.mid(0, kSaid).join(QLatin1Char('\n'));
+        if (result->messages.size() > kSaid) {
+            text += QStringLiteral("\n... and %1 more messages: each sample's are in its row.").arg(result->messages.size() - kSaid);
+        }
+        emit said(text);
     }
     // A notebook with shadow angles and no clock: the clock is asked for, saying why.
     const bool clockAsked = result->status == 2 && options_->Options().clock == samples::SampleOptions::Clock::Own &&
                             result->messages.join(QLatin1Char('\n')).contains(QStringLiteral("offset from GMT"));
+    retired_ = model_->Result();  // a large result is let go by the next worker
     model_->SetResult(std::move(result));
     if (clockAsked) {
         emit said(QStringLiteral("Choose the clock's offset under Clock: the notebook has shadow angles and does not "
@@ -227,7 +237,7 @@ void SamplesView::Show(std::shared_ptr<const samples::SamplesResult> result) {
         options_->Clock()->setFocus(Qt::OtherFocusReason);
     }
     if (first) {
-        table_->resizeColumnsToContents();
+        FitColumns();
     }
     const int rows = model_->rowCount();
     if (rows > 0) {
@@ -244,6 +254,19 @@ void SamplesView::Show(std::shared_ptr<const samples::SamplesResult> result) {
                   .arg(files_.size())
                   .arg(files_.size() == 1 ? QString() : QStringLiteral("s")));
     emit reduced();
+}
+
+void SamplesView::FitColumns() {
+    // Each column as wide as its name or a typical value, whichever is
+    // wider: measured once, not over thousands of rows.
+    static const char* const typical[samples::kColumnCount] = {
+        "GW3-",  "ns034a", "359.5",  "14:36 (GMT +5 h)", "2006-07-14", "-47.01668, -191.66029", "359.5", "89.5",
+        "359 / 89", "359.9", "359.9", "\u26a0 -179.9", "-12.3", "magnetic compass, IGRF-14 declination -12.3", ""};
+    const QFontMetrics metrics = table_->fontMetrics();
+    for (int column = 0; column + 1 < samples::kColumnCount; ++column) {
+        table_->setColumnWidth(column, std::max(metrics.horizontalAdvance(QString::fromLatin1(samples::ColumnName(column))),
+                                                metrics.horizontalAdvance(QString::fromUtf8(typical[column]))) + 20);
+    }
 }
 
 void SamplesView::ShowCurrentSite() {

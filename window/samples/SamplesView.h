@@ -76,6 +76,7 @@ private:
     void Reduce();
     void Show(std::shared_ptr<const samples::SamplesResult> result);
     void ShowCurrentSite();
+    void FitColumns();
     QStringList FilesReplaced(const QString& folder, bool sam) const;
 
     QWidget* optionsArea_;
@@ -92,4 +93,5 @@ private:
     QThread* worker_ = nullptr;
     bool again_ = false;  // the inputs changed while the worker ran
     std::shared_ptr<samples::SamplesResult> workerResult_;
+    std::shared_ptr<const samples::SamplesResult> retired_;
 };
