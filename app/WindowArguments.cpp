@@ -32,7 +32,8 @@ WindowArguments ParseWindowArguments(const QStringList& arguments) {
     }
     out.help = parser.isSet(help);
     out.version = parser.isSet(version);
-    out.helpText = parser.helpText();
+    // Before QCoreApplication there is no program name: it is umbrant's.
+    out.helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("umbrant"));
     out.files = parser.positionalArguments();
 
     using Clock = samples::SampleOptions::Clock;

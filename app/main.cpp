@@ -15,8 +15,38 @@
 
 #include <cstdio>
 
+namespace {
+
+// --help and --version answered; true when one was.
+bool Answered(const series::WindowArguments& arguments) {
+    if (!arguments.error.isEmpty()) {
+        return false;
+    }
+    if (arguments.help) {
+        std::fputs(qUtf8Printable(arguments.helpText), stdout);
+        return true;
+    }
+    if (arguments.version) {
+        std::printf("umbrant %s\n", UMBRANT_VERSION);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     window::DropUnusableScaleFactor();
+    // --help and --version are answered before the window's platform is
+    // asked for, so they work with no display. (Qt's own options, such as
+    // -platform, are taken out only by QApplication: read again below.)
+    QStringList raw;
+    for (int i = 0; i < argc; ++i) {
+        raw << QString::fromLocal8Bit(argv[i]);
+    }
+    if (Answered(series::ParseWindowArguments(raw))) {
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Umbrant"));
     QApplication::setApplicationName(QStringLiteral("umbrant"));
@@ -25,12 +55,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "umbrant: %s\nTry 'umbrant --help' for more information.\n", qUtf8Printable(arguments.error));
         return 2;
     }
-    if (arguments.help) {
-        std::fputs(qUtf8Printable(arguments.helpText), stdout);
-        return 0;
-    }
-    if (arguments.version) {
-        std::printf("umbrant %s\n", UMBRANT_VERSION);
+    if (Answered(arguments)) {
         return 0;
     }
     UmbrantWindow window(LogJournal::DefaultFolder());
