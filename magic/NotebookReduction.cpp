@@ -83,40 +83,24 @@ void GiveEachItsOwn(NotebookResult& result) {
     }
 }
 
-}  // namespace
-
-std::string AzimuthText(double degrees) {
-    return convert::AnswerText(degrees, convert::FormatSettings{}).toStdString();
+// Whether the sample's magnetic azimuths are corrected by its declination:
+// a disturbed compass's are kept as read, uncorrected, for with the
+// declination added they would still be wrong by the disturbance.
+bool Corrects(const Oriented& o) {
+    return o.source->settings.declination != DeclinationChoice::None && o.declination && !o.disturbed;
 }
 
-TableBuilder::SiteRecord& TableBuilder::SiteNamed(const std::string& name, const std::string& location) {
-    const auto [at, added] = siteIndex_.try_emplace({location, name}, sites_.size());
-    if (added) {
-        sites_.push_back({});
-        sites_.back().name = name;
-        sites_.back().location = location;
-    }
-    return sites_[at->second];
-}
-
-NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& file, const OrientationSettings& settings) {
-    return AddAll({NotebookSource{&notebook, file, settings}});
-}
-
-// The sample's records: a row for each azimuth it has (SO-NO without one),
-// its orientation for the lab, and what its site takes of it.
-void TableBuilder::AddRecords(const Oriented& o, NotebookOrienter& orienter, OrientedSample& out) {
+// The cells every record of the sample has; own gets the notebook's own
+// method codes, as MagIC spells them. Words the vocabularies do not have
+// are said and left out.
+TableRecord CommonRecord(const Oriented& o, const OrientedSample& out, std::vector<std::string>& own,
+                         NotebookOrienter& orienter) {
     const NotebookRow& row = *o.row;
-    orienter.Use(*o.source);
     const OrientationSettings& settings = o.source->settings;
-    const std::string& file = o.source->file;
-    const std::string& location = o.location;
     const int convention = settings.convention;
     // Bedding carried down from another site's row is not this one's (SampleOf left it out).
     const std::optional<double>& bedDip = out.bedDip;
     const std::optional<double>& bedDipDirection = out.bedDipDirection;
-    // The notebook's own method codes, as MagIC spells them.
-    std::vector<std::string> own;
     for (const std::string& code : row.methodCodes) {
         if (const auto known = VocabularyWord(Vocabulary::MethodCode, code)) {
             AddUnique(own, std::string(*known));
@@ -169,38 +153,15 @@ void TableBuilder::AddRecords(const Oriented& o, NotebookOrienter& orienter, Ori
         common[kSampleHeight] = Shortest(*row.height);
     }
     common[kSampleScientists] = row.participants;
+    return common;
+}
 
-    SampleOrientation oriented;
-    oriented.file = file;
-    oriented.line = row.line;
-    oriented.sample = row.sample;
-    oriented.site = *o.site;
-    oriented.latitude = row.latitude;
-    if (row.longitude) {
-        oriented.longitude = series::NormalizeDegrees(*row.longitude);
-    }
-    if (row.fieldDip) {
-        oriented.dip = LabDip(convention, *row.fieldDip);
-    }
-    oriented.bedDip = bedDip;
-    if (!common[kSampleBedDipDirection].empty()) {
-        oriented.bedDipDirection = std::stod(common[kSampleBedDipDirection]);
-    } else if (bedDipDirection) {
-        oriented.beddingUncorrected = true;
-    }
-    oriented.height = row.height;
-    oriented.volume = row.volume;
-    // A core its collector flagged badly oriented keeps the flag where the lab reads it.
-    oriented.remark = row.flag == "b" ? Joined({"orientation flagged b", row.remark}, "; ") : row.remark;
-    oriented.runs = row.runs;
-    // The first of the ranked azimuths orients the sample.
-    const auto orient = [&oriented](double azimuth, std::string by) {
-        if (!oriented.azimuth) {
-            oriented.azimuth = azimuth;
-            oriented.orientedBy = std::move(by);
-        }
-    };
-
+// A record for each azimuth the sample has (SO-NO without one).
+std::vector<TableRecord> SampleRecords(const Oriented& o, const TableRecord& common, const std::vector<std::string>& own) {
+    const NotebookRow& row = *o.row;
+    const OrientationSettings& settings = o.source->settings;
+    const int convention = settings.convention;
+    const bool corrects = Corrects(o);
     std::vector<TableRecord> records;
     const auto add = [&](const std::string& code, std::optional<double> azimuth, std::optional<double> correction,
                          const std::string& source) {
@@ -219,14 +180,6 @@ void TableBuilder::AddRecords(const Oriented& o, NotebookOrienter& orienter, Ori
         record[kSampleDescription] = Joined(description, "; ");
         records.push_back(std::move(record));
     };
-    // A disturbed compass's azimuths are kept as read, uncorrected: with
-    // the declination added they would still be wrong by the disturbance.
-    const bool corrects = settings.declination != DeclinationChoice::None && o.declination && !o.disturbed;
-    if (row.magAzimuth && settings.declination == DeclinationChoice::None) {
-        out.correctedMagAzimuth = row.magAzimuth;
-    } else if (row.magAzimuth && corrects) {
-        out.correctedMagAzimuth = series::NormalizeDegrees(*row.magAzimuth + *o.declination);
-    }
     if (row.magAzimuth) {
         const double lab = LabAzimuth(convention, *row.magAzimuth);
         add("SO-MAG", lab, std::nullopt, {});
@@ -252,7 +205,48 @@ void TableBuilder::AddRecords(const Oriented& o, NotebookOrienter& orienter, Ori
     if (records.empty()) {
         add("SO-NO", std::nullopt, std::nullopt, {});
     }
-    // As the rows rank them: sun, corrected magnetic, back-sight, GPS.
+    return records;
+}
+
+// How the lab orients the sample: the first of its rows as they rank them,
+// sun, corrected magnetic, back-sight, GPS.
+SampleOrientation OrientationOf(const Oriented& o, const TableRecord& common) {
+    const NotebookRow& row = *o.row;
+    const OrientationSettings& settings = o.source->settings;
+    const int convention = settings.convention;
+    const bool corrects = Corrects(o);
+    const std::optional<double> bedDirection = o.beddingOfAnotherSite ? std::nullopt : row.bedDipDirection;
+    SampleOrientation oriented;
+    oriented.file = o.source->file;
+    oriented.line = row.line;
+    oriented.sample = row.sample;
+    oriented.site = *o.site;
+    oriented.latitude = row.latitude;
+    if (row.longitude) {
+        oriented.longitude = series::NormalizeDegrees(*row.longitude);
+    }
+    if (row.fieldDip) {
+        oriented.dip = LabDip(convention, *row.fieldDip);
+    }
+    oriented.bedDip = o.beddingOfAnotherSite ? std::nullopt : row.bedDip;
+    if (!common[kSampleBedDipDirection].empty()) {
+        oriented.bedDipDirection = std::stod(common[kSampleBedDipDirection]);
+    } else if (bedDirection) {
+        oriented.beddingUncorrected = true;
+    }
+    oriented.height = row.height;
+    oriented.volume = row.volume;
+    // A core its collector flagged badly oriented keeps the flag where the lab reads it.
+    oriented.remark = row.flag == "b" ? Joined({"orientation flagged b", row.remark}, "; ") : row.remark;
+    oriented.runs = row.runs;
+    // The first of the ranked azimuths orients the sample.
+    const auto orient = [&oriented](double azimuth, std::string by) {
+        if (!oriented.azimuth) {
+            oriented.azimuth = azimuth;
+            oriented.orientedBy = std::move(by);
+        }
+    };
+
     const std::string declinationText =
         o.declination ? " declination " + AzimuthText(series::SignedDegrees(*o.declination)) : std::string();
     const std::string declinationSource = settings.declination == DeclinationChoice::Given ? "given"
@@ -278,10 +272,57 @@ void TableBuilder::AddRecords(const Oriented& o, NotebookOrienter& orienter, Ori
     if (row.gpsAzimuth) {
         orient(LabAzimuth(convention, *row.gpsAzimuth), "GPS");
     }
-    out.orientation = oriented;
-    orientations_.push_back(std::move(oriented));
+    return oriented;
+}
 
-    SiteRecord& site = SiteNamed(*o.site, location);
+}  // namespace
+
+std::string AzimuthText(double degrees) {
+    return convert::AnswerText(degrees, convert::FormatSettings{}).toStdString();
+}
+
+TableBuilder::SiteRecord& TableBuilder::SiteNamed(const std::string& name, const std::string& location) {
+    const auto [at, added] = siteIndex_.try_emplace({location, name}, sites_.size());
+    if (added) {
+        sites_.push_back({});
+        sites_.back().name = name;
+        sites_.back().location = location;
+    }
+    return sites_[at->second];
+}
+
+NotebookResult TableBuilder::Add(const Notebook& notebook, const std::string& file, const OrientationSettings& settings) {
+    return AddAll({NotebookSource{&notebook, file, settings}});
+}
+
+// The sample's records, its orientation for the lab, and what its site
+// takes of it.
+void TableBuilder::AddRecords(const Oriented& o, NotebookOrienter& orienter, OrientedSample& out) {
+    const NotebookRow& row = *o.row;
+    orienter.Use(*o.source);
+    if (row.magAzimuth && o.source->settings.declination == DeclinationChoice::None) {
+        out.correctedMagAzimuth = row.magAzimuth;  // corrected already
+    } else if (row.magAzimuth && Corrects(o)) {
+        out.correctedMagAzimuth = series::NormalizeDegrees(*row.magAzimuth + *o.declination);
+    }
+    std::vector<std::string> own;
+    const TableRecord common = CommonRecord(o, out, own, orienter);
+    std::vector<TableRecord> records = SampleRecords(o, common, own);
+    out.orientation = OrientationOf(o, common);
+    orientations_.push_back(*out.orientation);
+    AddToSite(o, out, common, records);
+    out.records = records;
+    for (TableRecord& r : records) {
+        tables_.samples.push_back(std::move(r));
+    }
+}
+
+// The site's record takes the sample's place, height, bedding, codes and geology.
+void TableBuilder::AddToSite(const Oriented& o, const OrientedSample& out, const TableRecord& common,
+                             const std::vector<TableRecord>& records) {
+    const NotebookRow& row = *o.row;
+    const std::optional<double>& bedDip = out.bedDip;
+    SiteRecord& site = SiteNamed(*o.site, o.location);
     if (row.latitude && row.longitude) {
         site.latitudes.push_back(*row.latitude);
         site.longitudes.push_back(series::NormalizeDegrees(*row.longitude));
@@ -309,10 +350,6 @@ void TableBuilder::AddRecords(const Oriented& o, NotebookOrienter& orienter, Ori
     }
     if (site.description.empty()) {
         site.description = row.siteDescription;
-    }
-    out.records = records;
-    for (TableRecord& r : records) {
-        tables_.samples.push_back(std::move(r));
     }
 }
 

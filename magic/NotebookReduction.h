@@ -48,6 +48,8 @@ private:
     };
     SiteRecord& SiteNamed(const std::string& name, const std::string& location);
     void AddRecords(const Oriented& o, NotebookOrienter& orienter, OrientedSample& out);
+    void AddToSite(const Oriented& o, const OrientedSample& out, const TableRecord& common,
+                   const std::vector<TableRecord>& records);
 
     MagicTables tables_;
     std::vector<SampleOrientation> orientations_;
