@@ -8,6 +8,7 @@
 #include "app/SeriesRun.h"
 #include "app/WindowArguments.h"
 #include "WindowDriving.h"
+#include "window/log/PlotView.h"
 #include "window/log/SeriesCheckView.h"
 #include "window/form/UmbrantMain.h"
 #include "window/samples/SampleOptionsPanel.h"
@@ -20,10 +21,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -434,6 +438,27 @@ private slots:
         QCOMPARE(model()->rowCount(), 7);
     }
 
+    // Tab runs round the samples view; in the form it runs down the form's
+    // own order and wraps, the samples view open or not.
+    void tabStaysInItsPart() {
+        window->OpenFiles({notebook});
+        QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->Table()));
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 12; ++i) {
+            Press(Qt::Key_Tab);
+            QVERIFY2(view()->Holds(QApplication::focusWidget()), qPrintable(FocusName()));
+            reached << QApplication::focusWidget();
+        }
+        QVERIFY(reached.contains(view()->OptionsPanel()->ShadowDial()));
+        QVERIFY(reached.contains(view()->Command()));
+        window->Form()->CalcButt->setFocus();
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->Form()->LonEdit));
+        Press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->Form()->CalcButt));
+    }
+
     // umbrant takes umbrant-series' options for the files it opens.
     void theCommandLineTakesTheSeriesOptions() {
         const auto args = series::ParseWindowArguments(
@@ -448,6 +473,29 @@ private slots:
         QVERIFY(!two.error.isEmpty());
         const auto none = series::ParseWindowArguments({QStringLiteral("umbrant")});
         QVERIFY(none.error.isEmpty() && none.files.isEmpty() && !none.optionsGiven);
+    }
+
+    // At every scale the samples view's parts lie inside the window, beside
+    // and under the form, none over it, and no option's label is cut.
+    void theSamplesViewFitsItsFrame() {
+        window->OpenFiles({notebook, sheet3});
+        QTRY_VERIFY(!view()->IsReducing());
+        QApplication::processEvents();
+        const QRect form = window->Form()->geometry();
+        for (QWidget* part : {static_cast<QWidget*>(view()), view()->OptionsArea()}) {
+            QTRY_VERIFY2(!part->geometry().intersects(form), qPrintable(part->objectName()));
+            QVERIFY2(window->rect().contains(part->geometry()), qPrintable(part->objectName()));
+        }
+        for (QLabel* label : view()->OptionsArea()->findChildren<QLabel*>()) {
+            QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->text()));
+            if (!label->wordWrap()) {
+                QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->text()));
+            }
+        }
+        QVERIFY(view()->Table()->height() > 3 * view()->Table()->verticalHeader()->defaultSectionSize());
+        QVERIFY(view()->CheckView()->Plot()->height() > 40);
+        // The form keeps its place and size whatever the samples view holds.
+        QCOMPARE(window->Form()->geometry().topLeft(), QPoint(0, 0));
     }
 
     // The options are reached by keys and named for a screen reader.

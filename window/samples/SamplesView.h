@@ -67,6 +67,10 @@ public:
     // Ctrl+E (sam false) and Ctrl+Shift+E.
     void Write(bool sam);
 
+    // The view takes the height its row is given: a wrapped line in the
+    // site's check must not make it taller than the room under the form.
+    bool hasHeightForWidth() const override { return false; }
+
 signals:
     void said(const QString& message);
 
