@@ -86,7 +86,7 @@ constexpr ValueOption kOptions[] = {
      "time), DEGREES east, none (already corrected), or site (each site's own mean of sun less "
      "magnetic azimuths, where at least three samples agree). Default: model."},
     {"location", "NAME", "The location of a notebook's sites, instead of its first line's."},
-    {"shadow-dial", "DIR",
+    {"shadow-dial", "DIRECTION",
      "Which way the shadow dial's degrees run: counterclockwise (the default, the readings as they "
      "are) or clockwise (each shadow angle read as 360 less it first), for CSV readings, notebooks "
      "and site sheets alike."},

@@ -64,8 +64,9 @@ OrientedSample SampleOf(const Oriented& o) {
     return sample;
 }
 
-// Each sample's messages (those of its file and line) and its site.
-void GiveEachItsOwn(NotebookResult& result) {
+// Each sample's messages (those of its file and line, then why its compass
+// was rejected, as the command says it after them) and its site.
+void GiveEachItsOwn(NotebookResult& result, const std::vector<std::string>& rejections) {
     std::map<std::pair<std::string, std::int64_t>, std::size_t> byLine;
     for (std::size_t i = 0; i < result.samples.size(); ++i) {
         byLine.try_emplace({result.samples[i].file, result.samples[i].line}, i);
@@ -79,6 +80,11 @@ void GiveEachItsOwn(NotebookResult& result) {
         for (const std::size_t i : result.siteSamples[s].samples) {
             result.samples[i].siteIndex = s;
             result.samples[i].checked = true;
+        }
+    }
+    for (std::size_t i = 0; i < result.samples.size(); ++i) {
+        if (!rejections[i].empty()) {
+            result.samples[i].messages.push_back({result.samples[i].file, result.samples[i].line, rejections[i], false});
         }
     }
 }
@@ -374,7 +380,12 @@ NotebookResult TableBuilder::AddAll(const std::vector<NotebookSource>& sources) 
                      [&order](const NotebookMessage& a, const NotebookMessage& b) {
                          return std::pair(order(a), a.line) < std::pair(order(b), b.line);
                      });
-    GiveEachItsOwn(result);
+    std::vector<std::string> rejections;
+    rejections.reserve(samples.size());
+    for (const Oriented& o : samples) {
+        rejections.push_back(o.rejection);
+    }
+    GiveEachItsOwn(result, rejections);
     return result;
 }
 

@@ -134,7 +134,8 @@ struct OrientedSample {
     std::optional<SampleOrientation> orientation;
     // Its samples.txt rows, as --magic writes them before any merge.
     std::vector<TableRecord> records;
-    // The messages of its line, in the order said.
+    // The messages of its line, in the order said; a disturbed compass's
+    // rejection last, as the command says it after the rows' messages.
     std::vector<NotebookMessage> messages;
 };
 

@@ -282,7 +282,8 @@ void NotebookOrienter::CheckSites(std::vector<Oriented>& samples) {
         result_.siteFiles.push_back(std::move(siteFiles));
         for (const auto& [o, distance] : rejected) {
             o->disturbed = true;
-            o->remarks.push_back(series::RejectionNote(distance, ".", true) +
+            o->rejection = series::RejectionNote(distance, ".", true);
+            o->remarks.push_back(o->rejection +
                                  (settings.declination == DeclinationChoice::None ? "" : " (no corrected row)"));
         }
         for (Oriented* o : members) {

@@ -38,6 +38,7 @@ struct Oriented {
     std::vector<std::string> remarks;  // "sun - magnetic 8.4", "compass disturbed: ..."
     // The compass stands out from the site's: its corrected azimuth would be wrong.
     bool disturbed = false;
+    std::string rejection;  // why: said at the sample's line after the rows' messages
 };
 
 // Orients the rows of a run's notebooks, saying what it finds in result.

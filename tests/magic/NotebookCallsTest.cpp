@@ -415,3 +415,47 @@ TEST_F(NotebookCalls, AShadowDialOfAnotherValueIsAUsageError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A compass a hammer turned by 6 degrees stands out from its site's: the
+// sample is marked, its magnetic azimuth left uncorrected, and the message
+// the command says at its line is its own.
+TEST_F(NotebookCalls, ADisturbedCompassIsMarkedAndSaidAtItsSample) {
+    std::string notebook = "tab\tRidge\nsample_name\tdate\tlat\tlong\tmag_azimuth\tshadow_angle\thhmm\n";
+    for (int i = 0; i < 6; ++i) {
+        convert::ReadingValues v = testing_support::Place(237.8, 37.45, 2001, 6, 21, 7);
+        v.clock = {10, 5 * i, 0};
+        const double shadow = 30.0 * i + 1.0;
+        v.shadowAngle = series::NormalizeDegrees(shadow + 270.0);
+        const double sun = series::NormalizeDegrees(convert::SolveReading(v).yAngle);
+        const double noise[] = {0.2, -0.3, 0.1, 0.0, -0.2, 0.3};
+        const double magnetic = series::NormalizeDegrees(sun - 14.0 - (i == 4 ? 6.0 : 0.0) + noise[i]);
+        char line[160];
+        std::snprintf(line, sizeof line, "rg2%c\t6/21/01\t37.45\t237.8\t%.1f\t%.1f\t10:%02d\n", 'a' + i, magnetic,
+                      shadow, 5 * i);
+        notebook += line;
+    }
+    const std::string path = Write("ridge.txt", notebook);
+    const auto reduced = series::ReduceNotebooks({path}, Offset("-7"));
+    ASSERT_EQ(reduced.status, 0);
+    const magic::NotebookResult& r = reduced.result;
+    ASSERT_EQ(r.samples.size(), 6u);
+    ASSERT_EQ(r.siteSamples.size(), 1u);
+    EXPECT_EQ(r.siteSamples[0].samples, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+    for (std::size_t i = 0; i < r.samples.size(); ++i) {
+        const magic::OrientedSample& s = r.samples[i];
+        SCOPED_TRACE(s.sample);
+        EXPECT_EQ(s.disturbed, i == 4);
+        EXPECT_EQ(s.correctedMagAzimuth.has_value(), i != 4);
+        if (i == 4) {
+            ASSERT_FALSE(s.messages.empty());
+            const std::string said = path + ":7: " + s.messages.back().text;
+            EXPECT_TRUE(s.messages.back().text.starts_with("compass disturbed: 6.")) << said;
+            EXPECT_NE(std::find(reduced.messages.begin(), reduced.messages.end(), said), reduced.messages.end())
+                << said;
+        }
+    }
+}
+
+}  // namespace
