@@ -54,6 +54,8 @@ def arguments(function, options, reserved=_OWN_OUTPUTS):
 
 def usage_error(function, error):
     """The command's usage error as a ValueError naming the keyword."""
+    if type(error) is not ValueError:
+        return error  # a text Python cannot encode, say: as it came
     text = str(error)
     if text.startswith("Unknown option '") or text.startswith("Unknown options:"):
         text += f" (umbrant.{function}() takes the options of umbrant-series as keywords, - as _)"
