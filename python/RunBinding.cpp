@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -19,6 +20,13 @@ namespace py = pybind11;
 
 namespace umbrant_python {
 namespace {
+
+// Drops the platform's start-up notes (no XDG_RUNTIME_DIR, say); errors go through.
+void QuietStartupNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stderr, "umbrant: %s\n", qPrintable(message));
+    }
+}
 
 // A picture needs fonts, and fonts a GUI application: one on the offscreen
 // platform, made once, unless the process has an application already.
@@ -30,7 +38,9 @@ void EnsureGuiApplication() {
     static char name[] = "umbrant";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QtMessageHandler previous = qInstallMessageHandler(QuietStartupNotes);
     static std::unique_ptr<QGuiApplication> application = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(previous);
 }
 
 std::tuple<int, py::bytes, py::bytes> Run(const std::vector<std::string>& arguments, std::optional<py::bytes> input) {

@@ -204,5 +204,4 @@ def read_samples(paths, **options):
         messages = _run("read_samples", words, "magic", folder, [_notebook_paths(paths)])
         for line in messages:
             warnings.warn(line, ReadingWarning, stacklevel=2)
-        return pd.read_csv(os.path.join(folder, "samples.txt"), sep="\t", skiprows=1, dtype=str,
-                           keep_default_na=False)
+        return pd.read_csv(os.path.join(folder, "samples.txt"), sep="\t", skiprows=1)
