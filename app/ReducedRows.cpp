@@ -7,7 +7,8 @@
 
 namespace series {
 
-int ReduceRows(const RunOptions& options, const RunStreams& streams, ReducedRowSink& sink) {
+int ReduceRows(const RunOptions& options, const RunStreams& streams, ReducedRowSink& sink,
+               RecordSource* records) {
     const RunPlan plan = MakeRunPlan(options, streams);
     sink.Start(plan.inputs.front()->header, plan);
     RowReducer reducer(plan.layout, plan.settings);
@@ -18,7 +19,7 @@ int ReduceRows(const RunOptions& options, const RunStreams& streams, ReducedRowS
     for (const auto& input : plan.inputs) {
         messages.StartFile(input->name);
         std::int64_t warned = 0;
-        while (input->reader->Next(record)) {
+        while (records != nullptr ? records->Next(record) : input->reader->Next(record)) {
             if (record.tooLong) {
                 throw FileError(input->name + ":" + std::to_string(record.line) + ": a record longer than " +
                                 std::to_string(input->reader->MaxRecordBytes()) +

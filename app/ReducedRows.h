@@ -22,12 +22,23 @@ public:
     virtual bool Row(const CsvRecord& record, const RowResult& result) = 0;
 };
 
+// Records that come from elsewhere than a file (the rows of a table in
+// memory), read after the header of the run's one input.
+class RecordSource {
+public:
+    virtual ~RecordSource() = default;
+    // The next record; false at the end.
+    virtual bool Next(CsvRecord& record) = 0;
+};
+
 // Reduces every record of the inputs of options into sink; the messages of
 // bad readings and of the plan go to streams.err as umbrant-series writes
 // them. Gives 0 when every reading was reduced, 1 when some could not be.
 // Throws UsageError and FileError as MakeRunPlan does, and FileError for a
 // file that cannot be read or a record past --max-record-bytes. The
-// options' outputs, summary and picture are not asked for here.
-int ReduceRows(const RunOptions& options, const RunStreams& streams, ReducedRowSink& sink);
+// options' outputs, summary and picture are not asked for here. With
+// records, the one input gives the header and records the rows.
+int ReduceRows(const RunOptions& options, const RunStreams& streams, ReducedRowSink& sink,
+               RecordSource* records = nullptr);
 
 }  // namespace series

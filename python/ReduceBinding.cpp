@@ -12,6 +12,7 @@
 #include "convert/AnswerText.h"
 #include "convert/FormatSettings.h"
 #include "series/CivilDays.h"
+#include "series/CsvWriter.h"
 
 #include <QLocale>
 
@@ -35,10 +36,10 @@ enum class RowKind : std::int8_t { Reduced, Bad, Malformed, NotAReading };
 // Every record's fields and answers, column by column.
 class AnswerColumns : public series::ReducedRowSink {
 public:
-    AnswerColumns(bool keepFields, const std::vector<std::int64_t>* rowLines)
-        : keepFields_(keepFields), rowLines_(rowLines) {
-        if (rowLines_ != nullptr) {
-            Resize(rowLines_->size());
+    // Rows of a frame (frame given), or of files, whose fields are kept.
+    AnswerColumns(const FrameColumns* frame, const FrameRecords* records) : records_(records) {
+        if (frame != nullptr) {
+            Resize(frame->Rows());
         }
     }
 
@@ -49,20 +50,13 @@ public:
         compass_ = plan.columns.declinations;
         sources_ = plan.columns.fieldSources;
         outputHeader_ = plan.columns.Header(header);
-        fields_.resize(keepFields_ ? header.size() : 0);
+        fields_.resize(records_ == nullptr ? header.size() : 0);
     }
 
     bool Row(const series::CsvRecord& record, const series::RowResult& result) override {
         std::size_t row = 0;
-        if (rowLines_ != nullptr) {
-            // The frame's row that starts on the record's line.
-            while (next_ < rowLines_->size() && (*rowLines_)[next_] < record.line) {
-                ++next_;
-            }
-            if (next_ == rowLines_->size() || (*rowLines_)[next_] != record.line) {
-                return Continue();  // cannot happen: every record starts a row
-            }
-            row = next_++;
+        if (records_ != nullptr) {
+            row = records_->Row();
         } else {
             row = lines.size();
             Resize(row + 1);
@@ -212,9 +206,7 @@ public:
     bool interrupted() const { return interrupted_; }
 
 private:
-    bool keepFields_;
-    const std::vector<std::int64_t>* rowLines_;
-    std::size_t next_ = 0;
+    const FrameRecords* records_;
     std::vector<std::string> header_, outputHeader_;
     std::vector<int> sources_;
     std::vector<std::vector<std::string>> fields_;
@@ -227,7 +219,8 @@ private:
 };
 
 // Runs ReduceRows without the GIL; the messages as umbrant-series writes them.
-py::dict Run(const series::RunOptions& options, std::FILE* in, AnswerColumns& answers) {
+py::dict Run(const series::RunOptions& options, std::FILE* in, AnswerColumns& answers,
+             series::RecordSource* records = nullptr) {
     MemoryStream out, err;
     int status = 0;
     {
@@ -236,7 +229,7 @@ py::dict Run(const series::RunOptions& options, std::FILE* in, AnswerColumns& an
         streams.in = in;
         streams.out = out.Stream();
         streams.err = err.Stream();
-        status = series::ReduceRows(options, streams, answers);
+        status = series::ReduceRows(options, streams, answers, records);
     }
     if (answers.interrupted()) {
         throw Interrupted{};
@@ -254,7 +247,7 @@ void RefuseOutputs(const series::RunOptions& options) {
 py::dict ReduceFiles(const std::vector<std::string>& arguments, std::optional<py::bytes> text) {
     series::RunOptions options = ParseArguments(arguments);
     RefuseOutputs(options);
-    AnswerColumns answers(true, nullptr);
+    AnswerColumns answers(nullptr, nullptr);
     if (!text) {
         return Run(options, nullptr, answers);
     }
@@ -278,6 +271,13 @@ char FrameDelimiter(const series::RunOptions& options, const std::string& separa
     return separator == "," ? ';' : ',';
 }
 
+std::string SeparatorOf(const series::RunOptions& options) {
+    const QLocale locale = options.localeName ? QLocale(QString::fromStdString(*options.localeName)) : QLocale();
+    return convert::FormatSettingsFromLocale(locale).decimalSeparator.toStdString();
+}
+
+// A frame's rows fed to the reducer as records, after its header given as
+// the input's text.
 py::dict ReduceFrame(const std::vector<std::string>& arguments, const std::vector<std::string>& names,
                      const py::list& columns) {
     series::RunOptions options = ParseArguments(arguments);
@@ -285,25 +285,33 @@ py::dict ReduceFrame(const std::vector<std::string>& arguments, const std::vecto
     if (names.empty()) {
         throw series::UsageError("the DataFrame has no columns: give it a header of the readings' quantities");
     }
-    const QLocale locale = options.localeName ? QLocale(QString::fromStdString(*options.localeName)) : QLocale();
-    const std::string separator = convert::FormatSettingsFromLocale(locale).decimalSeparator.toStdString();
+    const std::string separator = SeparatorOf(options);
     const char delimiter = FrameDelimiter(options, separator);
-    const FrameText frame = MakeFrameText(names, columns, delimiter, separator);
+    const FrameColumns frame(names, columns, separator);
+    std::string header;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (c > 0) {
+            header.push_back(delimiter);
+        }
+        series::AppendCsvField(header, names[c], delimiter);
+    }
+    header.push_back('\n');
     options.inputs = {"-"};
     options.delimiter = std::string(1, delimiter);
-    MemoryInput in(frame.text);
-    AnswerColumns answers(false, &frame.rowLines);
-    return Run(options, in.Stream(), answers);
+    MemoryInput in(header);
+    FrameRecords records(frame, options.maxRecordBytes);
+    AnswerColumns answers(&frame, &records);
+    return Run(options, in.Stream(), answers, &records);
 }
 
 // A frame's rows as the CSV text the command reads, and its delimiter.
 std::pair<py::bytes, std::string> FrameTextOf(const std::vector<std::string>& arguments,
                                               const std::vector<std::string>& names, const py::list& columns) {
     const series::RunOptions options = ParseArguments(arguments);
-    const QLocale locale = options.localeName ? QLocale(QString::fromStdString(*options.localeName)) : QLocale();
-    const std::string separator = convert::FormatSettingsFromLocale(locale).decimalSeparator.toStdString();
+    const std::string separator = SeparatorOf(options);
     const char delimiter = FrameDelimiter(options, separator);
-    return {py::bytes(MakeFrameText(names, columns, delimiter, separator).text), std::string(1, delimiter)};
+    const FrameColumns frame(names, columns, separator);
+    return {py::bytes(MakeFrameText(frame, delimiter)), std::string(1, delimiter)};
 }
 
 }  // namespace
