@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 namespace py = pybind11;
 
@@ -110,10 +111,18 @@ public:
         out["declination"] = Array(declinations);
         out["model_declination"] = Array(modelDeclinations);
         out["kind"] = Array(kinds);
+        // A note that many rows share (a high Sun, say) is one str.
         py::list noteTexts(notes.size());
-        const py::str empty("");
+        std::unordered_map<std::string, py::str> made;
         for (std::size_t i = 0; i < notes.size(); ++i) {
-            noteTexts[i] = notes[i].empty() ? empty : Text(notes[i]);
+            auto [at, added] = made.try_emplace(notes[i]);
+            if (added) {
+                at->second = Text(notes[i]);
+            }
+            noteTexts[i] = at->second;
+            if (made.size() > 4096) {
+                made.clear();
+            }
         }
         out["note"] = noteTexts;
         return out;
@@ -138,9 +147,12 @@ private:
         return py::reinterpret_steal<py::str>(text);
     }
 
+    // The values as an array that owns them: no copy of a million answers.
     template <typename T>
-    static py::array_t<T> Array(const std::vector<T>& values) {
-        return py::array_t<T>(static_cast<py::ssize_t>(values.size()), values.data());
+    static py::array_t<T> Array(std::vector<T>& values) {
+        auto* owned = new std::vector<T>(std::move(values));
+        const py::capsule release(owned, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+        return py::array_t<T>(static_cast<py::ssize_t>(owned->size()), owned->data(), release);
     }
 
     bool Continue() {
