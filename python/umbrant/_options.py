@@ -64,6 +64,13 @@ def usage_error(function, error):
 
 def paths(source):
     """File names of a path or a list of paths; None when source is no path."""
+    names = _paths(source)
+    if names is not None and any("\0" in name for name in names):
+        raise ValueError("a file name with a NUL character in it")
+    return names
+
+
+def _paths(source):
     if isinstance(source, (list, tuple)) and source and all(isinstance(p, (str, os.PathLike)) for p in source):
         return [os.fsdecode(p) for p in source]
     if isinstance(source, os.PathLike) or (isinstance(source, str) and "\n" not in source and "\r" not in source):

@@ -114,6 +114,9 @@ def check(source, **options):
         except ValueError as error:
             raise _options.usage_error("check", error) from None
         lines = [line for line in messages.decode("utf-8", "replace").splitlines() if line]
+        if files is None:
+            name = "<DataFrame>" if isinstance(source, pd.DataFrame) else "<text>"
+            lines = [name + line[len("<stdin>"):] if line.startswith("<stdin>") else line for line in lines]
         if status == 2:
             said = "\n".join(line for line in lines if not line.startswith("Try 'umbrant-series"))
             raise (ValueError if any(line.startswith("Try 'umbrant-series") for line in lines) else OSError)(said)

@@ -38,6 +38,8 @@ RAISES = [
     (lambda: umbrant.sun_position(0.0, 0.0, "the morning"), ValueError, "utc"),
     (lambda: umbrant.sun_position([1.0, 2.0], 0.0, ["2001-06-21T12:00Z"] * 3), ValueError, ""),
     (lambda: umbrant.write_magic("/nonexistent/\0folder", EXAMPLES / "bodega-orient.txt"), ValueError, ""),
+    (lambda: umbrant.reduce("morning\0.csv", **PLACE), ValueError, "NUL"),
+    (lambda: umbrant.check(42), TypeError, "source"),
 ]
 
 

@@ -44,6 +44,13 @@ def test_the_check_reports_what_the_summary_writes(name, options, summary):
         assert "<svg" in report._repr_html_() and "<table" in report._repr_html_()
 
 
+def test_a_frames_messages_name_the_frame():
+    frame = pd.read_csv(EXAMPLES / "mark-series.csv", dtype=str, keep_default_na=False)
+    check = quietly(umbrant.check, frame, **PLACE, hours_to_gmt=8)
+    assert "<DataFrame>:7: rejected: 23.6 degrees from the series" in check.messages
+    assert list(check[0].rejected["line"]) == [7]
+
+
 def test_a_rejected_row_is_reported_with_its_distance():
     check = quietly(umbrant.check, EXAMPLES / "mark-series.csv", **PLACE, hours_to_gmt=8)
     rejected = check[0].rejected
