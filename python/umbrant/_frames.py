@@ -93,8 +93,17 @@ def answer_frame(result, frame=None):
         "model_declination": result["model_declination"],
         "note": result["note"],
     }
+    sources = list(result["sources"])
+    fields = frame.shape[1] if frame is not None else 0
+    if frame is not None and sources[:fields] == list(range(fields)) and all(s < 0 for s in sources[fields:]):
+        # The frame's columns as they are, the answers after them.
+        out = frame.copy()
+        for name, source in zip(result["output_header"][fields:], sources[fields:]):
+            out[name] = np.asarray(answers[_ANSWERS[-1 - source]], dtype=object) \
+                if _ANSWERS[-1 - source] == "note" else answers[_ANSWERS[-1 - source]]
+        return out
     columns = []
-    for source in result["sources"]:
+    for source in sources:
         if source >= 0:
             if frame is not None:
                 columns.append(frame.iloc[:, source].reset_index(drop=True))
