@@ -52,8 +52,11 @@ def frame_columns(frame):
     columns = []
     for position in range(frame.shape[1]):
         series = frame.iloc[:, position]
-        missing = np.asarray(series.isna(), dtype=bool)
         dtype = series.dtype
+        if dtype == object and pd.api.types.infer_dtype(series, skipna=False) == "string":
+            missing = np.zeros(len(series), dtype=bool)  # texts alone: nothing missing, found in one pass
+        else:
+            missing = np.asarray(series.isna(), dtype=bool)
         if pd.api.types.is_bool_dtype(dtype) and not missing.any():
             columns.append(("b", series.to_numpy(dtype=bool), missing))
         elif pd.api.types.is_signed_integer_dtype(dtype) and not missing.any():
