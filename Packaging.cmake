@@ -20,6 +20,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends from dpkg-shlibdeps, and:
 # the face with the widths the window's layout was drawn for, and the time
 # zone database umbrant-series reads zone names from.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, tzdata")
+# The Python module umbrant, built for one version of Debian's python3; it
+# reads and gives DataFrames, so numpy and pandas come with it.
+if(UMBRANT_PYTHON_BUILT)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+        ", python3 (>= ${UMBRANT_PYTHON_VERSION}~), python3 (<< ${UMBRANT_PYTHON_NEXT_VERSION})")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-numpy, python3-pandas")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -37,6 +37,12 @@ ensure_packages() {
 # What building Umbrant needs.
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libgl-dev)
 
+# What the Python module needs to build, run and be tested: pybind11, the
+# interpreter's headers, pandas and numpy, pytest and the notebook runner;
+# setuptools and pip for `pip install .`.
+PYTHON_PACKAGES=(python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest
+    python3-nbclient python3-nbformat python3-ipykernel python3-pip python3-setuptools python3-wheel python3-venv)
+
 # What the programs need at run time beyond the libraries they link: a face
 # with the widths the window's layout was drawn for (Liberation Sans), and
 # the time zone database that umbrant-series reads zone names from.

@@ -2,10 +2,13 @@
 # Builds the Debian package from a build tree and inspects it: its files,
 # its dependencies, a stripped binary, lintian without errors, and a valid
 # desktop entry and metainfo.
-#   check-package.sh BUILD_DIR WORK_DIR
+# With "python", the Python module too: in Debian's dist-packages, imported
+# from the unpacked package by Debian's python3.
+#   check-package.sh BUILD_DIR WORK_DIR [python]
 set -euo pipefail
 build=$1
 work=$2
+python=${3:-}
 rm -rf "$work"
 mkdir -p "$work"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 \
@@ -28,8 +31,16 @@ for want in ./usr/bin/umbrant \
             ./usr/share/doc/umbrant/changelog.Debian.gz; do
     grep -qxF "$want" <<<"$files" || fail "missing $want"
 done
-outside=$(grep -vE '^\./usr/((bin|share)(/|$)|$)' <<<"$files" || true)
-[ -z "$outside" ] || fail "files outside /usr/bin and /usr/share: $outside"
+if [ "$python" = python ]; then
+    for want in ./usr/lib/python3/dist-packages/umbrant/__init__.py \
+                "./usr/lib/python3/dist-packages/umbrant/_umbrant$(/usr/bin/python3 -c \
+                    'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')"; do
+        grep -qxF "$want" <<<"$files" || fail "missing $want"
+    done
+fi
+outside=$(grep -vE '^\./usr/((bin|share|lib/python3/dist-packages/umbrant)(/|$)|lib(/python3(/dist-packages)?)?/?$|$)' \
+    <<<"$files" || true)
+[ -z "$outside" ] || fail "files outside /usr/bin, /usr/share and the Python module: $outside"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
@@ -47,6 +58,18 @@ file "$work/root/usr/share/icons/hicolor/32x32/apps/org.example.Umbrant.png" | g
     || fail "the small icon is not 32 x 32"
 file "$work/root/usr/share/icons/hicolor/128x128/apps/org.example.Umbrant.png" | grep -q '128 x 128' \
     || fail "the large icon is not 128 x 128"
+
+if [ "$python" = python ]; then
+    grep -q "python3 (>= " <<<"$depends" || fail "Depends lacks python3"
+    file "$work/root/usr/lib/python3/dist-packages/umbrant/"_umbrant*.so | grep -q ', stripped' \
+        || fail "the Python module is not stripped"
+    (cd "$work" && PYTHONPATH="$work/root/usr/lib/python3/dist-packages" PYTHONNOUSERSITE=1 /usr/bin/python3 -c '
+import umbrant
+azimuth, altitude = umbrant.sun_position(237.8, 37.45, "2001-06-21T17:30:00Z")
+assert f"{azimuth:.3f} {altitude:.3f}" == "100.596 52.993", (azimuth, altitude)
+assert umbrant.__file__.startswith("'"$work"'/root/usr/lib/python3/dist-packages/")
+') || fail "the packaged module does not answer"
+fi
 
 desktop-file-validate "$work/root/usr/share/applications/org.example.Umbrant.desktop"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.example.Umbrant.metainfo.xml"

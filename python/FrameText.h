@@ -1,0 +1,71 @@
+#pragma once
+// A DataFrame's columns as umbrant-series would read the same rows from
+// the CSV file pandas writes: numbers in their shortest exact form with the
+// run's decimal separator, missing values empty, anything else as str()
+// gives it. Read in C++ from the column arrays, so no Python runs per row.
+
+#include "app/ReducedRows.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace umbrant_python {
+
+class FrameColumns {
+public:
+    // names: the column names; columns: per column a tuple (kind, values,
+    // missing) where kind is "f" (float64), "i" (int64), "b" (bool) or "o"
+    // (objects), values a one-dimensional numpy array of that kind and
+    // missing a bool array of its length (true: the cell is empty). Made
+    // with the GIL held; afterwards Cell needs no GIL. Destroy with the GIL.
+    FrameColumns(std::vector<std::string> names, const pybind11::list& columns, std::string decimalSeparator);
+
+    const std::vector<std::string>& Names() const { return names_; }
+    std::size_t Rows() const { return rows_; }
+    // Appends the text of a cell.
+    void Cell(std::size_t column, std::size_t row, std::string& out) const;
+
+private:
+    enum class Kind { Floats, Integers, Bools, Texts };
+    struct Column {
+        Kind kind = Kind::Texts;
+        const bool* missing = nullptr;
+        const double* floats = nullptr;
+        const std::int64_t* integers = nullptr;
+        const bool* bools = nullptr;
+        std::vector<std::string_view> texts;  // the UTF-8 that Python keeps with each str
+    };
+    std::vector<std::string> names_;
+    std::string separator_;
+    std::size_t rows_ = 0;
+    std::vector<Column> columns_;
+    std::vector<pybind11::object> keep_;  // the arrays and strings the views point into
+};
+
+// The CSV text of the columns: the header, then a record per row.
+std::string MakeFrameText(const FrameColumns& frame, char delimiter);
+
+// The rows as records after the header, numbered with the lines the CSV
+// text would give them; rows of empty cells alone are no records, as the
+// reader skips such lines.
+class FrameRecords : public series::RecordSource {
+public:
+    FrameRecords(const FrameColumns& frame, std::size_t maxRecordBytes)
+        : frame_(frame), maxRecordBytes_(maxRecordBytes) {}
+    bool Next(series::CsvRecord& record) override;
+    // The row of the record Next gave last.
+    std::size_t Row() const { return row_ - 1; }
+
+private:
+    const FrameColumns& frame_;
+    std::size_t maxRecordBytes_;
+    std::size_t row_ = 0;
+    std::int64_t line_ = 2;  // the header is line 1
+};
+
+}  // namespace umbrant_python

@@ -1,0 +1,337 @@
+// umbrant.reduce's C++ half: the command line of the keywords parsed, the
+// input (files, text or a frame's columns) run through ReduceRows, and the
+// answers gathered into arrays the Python layer makes a DataFrame of.
+
+#include "python/Bindings.h"
+#include "python/CommandLine.h"
+#include "python/Errors.h"
+#include "python/FrameText.h"
+#include "python/MemoryStreams.h"
+
+#include "app/ReducedRows.h"
+#include "convert/AnswerText.h"
+#include "convert/FormatSettings.h"
+#include "series/CivilDays.h"
+#include "series/CsvWriter.h"
+
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+namespace py = pybind11;
+
+namespace umbrant_python {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr std::int64_t kNoMoment = std::numeric_limits<std::int64_t>::min();  // NaT
+constexpr std::int64_t kRowsBetweenSignalChecks = 1 << 14;
+
+enum class RowKind : std::int8_t { Reduced, Bad, Malformed, NotAReading };
+
+// Every record's fields and answers, column by column.
+class AnswerColumns : public series::ReducedRowSink {
+public:
+    // Rows of a frame (frame given), or of files, whose fields are kept.
+    AnswerColumns(const FrameColumns* frame, const FrameRecords* records) : records_(records) {
+        if (frame != nullptr) {
+            Resize(frame->Rows());
+        }
+    }
+
+    void Start(const std::vector<std::string>& header, const series::RunPlan& plan) override {
+        header_ = header;
+        format_ = plan.settings.forms.format;
+        separator_ = plan.settings.forms.decimalSeparator;
+        compass_ = plan.columns.declinations;
+        sources_ = plan.columns.fieldSources;
+        outputHeader_ = plan.columns.Header(header);
+        fields_.resize(records_ == nullptr ? header.size() : 0);
+    }
+
+    bool Row(const series::CsvRecord& record, const series::RowResult& result) override {
+        std::size_t row = 0;
+        if (records_ != nullptr) {
+            row = records_->Row();
+        } else {
+            row = lines.size();
+            Resize(row + 1);
+            for (std::size_t f = 0; f < fields_.size(); ++f) {
+                fields_[f].push_back(f < record.size() ? record[f] : std::string());
+            }
+        }
+        lines[row] = record.line;
+        notes[row] = result.note;
+        kinds[row] = static_cast<std::int8_t>(KindOf(result.status));
+        if (result.status == series::RowResult::Status::Reduced) {
+            azimuths[row] = result.solution.azimuth;
+            altitudes[row] = result.altitude;
+            ys[row] = YOf(result.solution.yAngle);
+            moments[row] = SecondsOf(result.solution.julianDate);
+            if (result.compass) {
+                declinations[row] = result.declination;
+            }
+            if (result.modelDeclination) {
+                modelDeclinations[row] = *result.modelDeclination;
+            }
+        }
+        return Continue();
+    }
+
+    py::dict ToPython(int status, const std::string& messages) {
+        py::dict out;
+        out["status"] = status;
+        out["messages"] = py::bytes(messages);
+        out["compass"] = compass_;
+        out["sources"] = sources_;
+        py::list outputHeader;
+        for (const std::string& name : outputHeader_) {
+            outputHeader.append(Text(name));
+        }
+        out["output_header"] = outputHeader;
+        py::list fields;
+        for (const auto& column : fields_) {
+            py::list texts(column.size());
+            for (std::size_t i = 0; i < column.size(); ++i) {
+                texts[i] = Text(column[i]);
+            }
+            fields.append(texts);
+        }
+        out["fields"] = fields;
+        out["line"] = Array(lines);
+        out["azimuth"] = Array(azimuths);
+        out["altitude"] = Array(altitudes);
+        out["y"] = Array(ys);
+        out["utc"] = Array(moments);
+        out["declination"] = Array(declinations);
+        out["model_declination"] = Array(modelDeclinations);
+        out["kind"] = Array(kinds);
+        // A note that many rows share (a high Sun, say) is one str.
+        py::list noteTexts(notes.size());
+        std::unordered_map<std::string, py::str> made;
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            auto [at, added] = made.try_emplace(notes[i]);
+            if (added) {
+                at->second = Text(notes[i]);
+            }
+            noteTexts[i] = at->second;
+            if (made.size() > 4096) {
+                made.clear();
+            }
+        }
+        out["note"] = noteTexts;
+        return out;
+    }
+
+private:
+    static RowKind KindOf(series::RowResult::Status status) {
+        switch (status) {
+        case series::RowResult::Status::Reduced: return RowKind::Reduced;
+        case series::RowResult::Status::Malformed: return RowKind::Malformed;
+        case series::RowResult::Status::NotAReading: return RowKind::NotAReading;
+        default: return RowKind::Bad;
+        }
+    }
+
+    // Text that is no UTF-8 (a Latin-1 file) keeps its bytes as escapes.
+    static py::str Text(const std::string& bytes) {
+        PyObject* text = PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
+        if (text == nullptr) {
+            throw py::error_already_set();
+        }
+        return py::reinterpret_steal<py::str>(text);
+    }
+
+    // The values as an array that owns them: no copy of a million answers.
+    template <typename T>
+    static py::array_t<T> Array(std::vector<T>& values) {
+        auto* owned = new std::vector<T>(std::move(values));
+        const py::capsule release(owned, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+        return py::array_t<T>(static_cast<py::ssize_t>(owned->size()), owned->data(), release);
+    }
+
+    bool Continue() {
+        if (++sinceCheck_ < kRowsBetweenSignalChecks) {
+            return true;
+        }
+        sinceCheck_ = 0;
+        interrupted_ = SignalArrived();
+        return !interrupted_;
+    }
+
+    void Resize(std::size_t rows) {
+        lines.resize(rows, 0);
+        azimuths.resize(rows, kNaN);
+        altitudes.resize(rows, kNaN);
+        ys.resize(rows, kNaN);
+        moments.resize(rows, kNoMoment);
+        declinations.resize(rows, kNaN);
+        modelDeclinations.resize(rows, kNaN);
+        kinds.resize(rows, static_cast<std::int8_t>(RowKind::NotAReading));
+        notes.resize(rows);
+    }
+
+    // The window's answer, one decimal, as the number its text shows.
+    double YOf(double yAngle) {
+        yText_ = convert::AnswerText(yAngle, format_).toStdString();
+        if (separator_ != ".") {
+            const std::size_t at = yText_.find(separator_);
+            if (at != std::string::npos) {
+                yText_.replace(at, separator_.size(), ".");
+            }
+        }
+        double value = kNaN;
+        const char* begin = yText_.data();
+        std::from_chars(begin, begin + yText_.size(), value);
+        return value;
+    }
+
+    // The moment umbrant-series writes, YYYY-MM-DDTHH:MM:SSZ, as seconds
+    // since 1970.
+    std::int64_t SecondsOf(double julianDate) {
+        moment_.clear();
+        series::AppendUtc(moment_, julianDate);
+        const char* p = moment_.data();
+        const char* end = p + moment_.size();
+        std::int64_t year = 0;
+        const bool negative = p != end && *p == '-';
+        auto [q, ec] = std::from_chars(p + (negative ? 1 : 0), end, year);
+        if (ec != std::errc() || end - q != 16) {
+            return kNoMoment;
+        }
+        const auto two = [&](int at) { return (q[at] - '0') * 10 + (q[at + 1] - '0'); };
+        const std::int64_t days = series::DaysFromCivil(negative ? -year : year, two(1), two(4));
+        return days * 86400 + two(7) * 3600 + two(10) * 60 + two(13);
+    }
+
+public:
+    std::vector<std::int64_t> lines;
+    std::vector<double> azimuths, altitudes, ys, declinations, modelDeclinations;
+    std::vector<std::int64_t> moments;
+    std::vector<std::int8_t> kinds;
+    std::vector<std::string> notes;
+    bool interrupted() const { return interrupted_; }
+
+private:
+    const FrameRecords* records_;
+    std::vector<std::string> header_, outputHeader_;
+    std::vector<int> sources_;
+    std::vector<std::vector<std::string>> fields_;
+    convert::FormatSettings format_;
+    std::string separator_;
+    bool compass_ = false;
+    std::string yText_, moment_;
+    std::int64_t sinceCheck_ = 0;
+    bool interrupted_ = false;
+};
+
+// Runs ReduceRows without the GIL; the messages as umbrant-series writes them.
+py::dict Run(const series::RunOptions& options, std::FILE* in, AnswerColumns& answers,
+             series::RecordSource* records = nullptr) {
+    MemoryStream out, err;
+    int status = 0;
+    {
+        py::gil_scoped_release released;
+        series::RunStreams streams;
+        streams.in = in;
+        streams.out = out.Stream();
+        streams.err = err.Stream();
+        status = series::ReduceRows(options, streams, answers, records);
+    }
+    if (answers.interrupted()) {
+        throw Interrupted{};
+    }
+    return answers.ToPython(status, err.Text());
+}
+
+void RefuseOutputs(const series::RunOptions& options) {
+    if (options.output || options.summary || options.plot || options.magic || options.sam) {
+        throw series::UsageError("reduce() gives its answers as a DataFrame: no output, summary, plot, magic or sam");
+    }
+}
+
+// Reduces files (their names among the arguments) or text given as standard input.
+py::dict ReduceFiles(const std::vector<std::string>& arguments, std::optional<py::bytes> text) {
+    series::RunOptions options = ParseArguments(arguments);
+    RefuseOutputs(options);
+    AnswerColumns answers(nullptr, nullptr);
+    if (!text) {
+        return Run(options, nullptr, answers);
+    }
+    const std::string bytes = *text;
+    options.inputs = {"-"};
+    MemoryInput in(bytes);
+    return Run(options, in.Stream(), answers);
+}
+
+// The delimiter of a frame's text: the option's, or the customary one
+// of the run's locale ("," or ";" where the decimal separator is a comma).
+char FrameDelimiter(const series::RunOptions& options, const std::string& separator) {
+    if (options.delimiter) {
+        if (*options.delimiter == "\\t") {
+            return '\t';
+        }
+        if (options.delimiter->size() == 1) {
+            return (*options.delimiter)[0];
+        }
+    }
+    return separator == "," ? ';' : ',';
+}
+
+std::string SeparatorOf(const series::RunOptions& options) {
+    const QLocale locale = options.localeName ? QLocale(QString::fromStdString(*options.localeName)) : QLocale();
+    return convert::FormatSettingsFromLocale(locale).decimalSeparator.toStdString();
+}
+
+// A frame's rows fed to the reducer as records, after its header given as
+// the input's text.
+py::dict ReduceFrame(const std::vector<std::string>& arguments, const std::vector<std::string>& names,
+                     const py::list& columns) {
+    series::RunOptions options = ParseArguments(arguments);
+    RefuseOutputs(options);
+    if (names.empty()) {
+        throw series::UsageError("the DataFrame has no columns: give it a header of the readings' quantities");
+    }
+    const std::string separator = SeparatorOf(options);
+    const char delimiter = FrameDelimiter(options, separator);
+    const FrameColumns frame(names, columns, separator);
+    std::string header;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (c > 0) {
+            header.push_back(delimiter);
+        }
+        series::AppendCsvField(header, names[c], delimiter);
+    }
+    header.push_back('\n');
+    options.inputs = {"-"};
+    options.delimiter = std::string(1, delimiter);
+    MemoryInput in(header);
+    FrameRecords records(frame, options.maxRecordBytes);
+    AnswerColumns answers(&frame, &records);
+    return Run(options, in.Stream(), answers, &records);
+}
+
+// A frame's rows as the CSV text the command reads, and its delimiter.
+std::pair<py::bytes, std::string> FrameTextOf(const std::vector<std::string>& arguments,
+                                              const std::vector<std::string>& names, const py::list& columns) {
+    const series::RunOptions options = ParseArguments(arguments);
+    const std::string separator = SeparatorOf(options);
+    const char delimiter = FrameDelimiter(options, separator);
+    const FrameColumns frame(names, columns, separator);
+    return {py::bytes(MakeFrameText(frame, delimiter)), std::string(1, delimiter)};
+}
+
+}  // namespace
+
+void RegisterReduce(py::module_& module) {
+    module.def("_reduce_files", &ReduceFiles, py::arg("arguments"), py::arg("text") = std::nullopt);
+    module.def("_reduce_frame", &ReduceFrame, py::arg("arguments"), py::arg("names"), py::arg("columns"));
+    module.def("_frame_text", &FrameTextOf, py::arg("arguments"), py::arg("names"), py::arg("columns"));
+}
+
+}  // namespace umbrant_python

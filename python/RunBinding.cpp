@@ -1,0 +1,73 @@
+// Whole runs of umbrant-series from Python (the checks with their summary
+// and picture, --magic, --sam): the command line of the keywords parsed by
+// the command's parser and run by RunSeries, its streams kept in memory.
+
+#include "python/Bindings.h"
+#include "python/CommandLine.h"
+#include "python/MemoryStreams.h"
+
+#include "app/SeriesRun.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+namespace py = pybind11;
+
+namespace umbrant_python {
+namespace {
+
+// Drops the platform's start-up notes (no XDG_RUNTIME_DIR, say); errors go through.
+void QuietStartupNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stderr, "umbrant: %s\n", qPrintable(message));
+    }
+}
+
+// A picture needs fonts, and fonts a GUI application: one on the offscreen
+// platform, made once, unless the process has an application already.
+void EnsureGuiApplication() {
+    if (QCoreApplication::instance() != nullptr) {
+        return;
+    }
+    static int argc = 1;
+    static char name[] = "umbrant";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QtMessageHandler previous = qInstallMessageHandler(QuietStartupNotes);
+    static std::unique_ptr<QGuiApplication> application = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+}
+
+std::tuple<int, py::bytes, py::bytes> Run(const std::vector<std::string>& arguments, std::optional<py::bytes> input) {
+    const series::RunOptions options = ParseArguments(arguments);
+    if (options.plot) {
+        EnsureGuiApplication();
+    }
+    const std::string text = input ? std::string(*input) : std::string();
+    MemoryInput in(text);
+    MemoryStream out, err;
+    int status = 0;
+    {
+        py::gil_scoped_release released;
+        series::RunStreams streams;
+        streams.in = in.Stream();
+        streams.out = out.Stream();
+        streams.err = err.Stream();
+        status = series::RunSeries(options, streams);
+    }
+    return {status, py::bytes(out.Text()), py::bytes(err.Text())};
+}
+
+}  // namespace
+
+void RegisterRuns(py::module_& module) {
+    module.def("_run", &Run, py::arg("arguments"), py::arg("input") = std::nullopt,
+               "Runs umbrant-series with these arguments: (status, standard output, standard error).");
+}
+
+}  // namespace umbrant_python

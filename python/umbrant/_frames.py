@@ -1,0 +1,126 @@
+"""DataFrames to and from the C++ core: a frame's columns as arrays, the
+answers as typed columns. No reading is computed here."""
+
+import numpy as np
+import pandas as pd
+
+from . import _umbrant
+
+_NO_MOMENT = np.iinfo(np.int64).min
+# Seconds since 1970 that pandas' nanosecond datetimes can hold.
+_LATEST = (np.iinfo(np.int64).max // 1_000_000_000) - 1
+_EARLIEST = -_LATEST
+
+
+def utc_seconds(utc):
+    """Whole seconds since 1970 (UTC) of moments: numpy datetime64, pandas
+    Timestamps or ISO 8601 strings; a moment without zone is taken as UTC.
+    Missing moments are the NaT sentinel."""
+    if isinstance(utc, (pd.Series, pd.Index)):
+        values = utc
+    else:
+        values = np.asarray(utc, dtype=object if isinstance(utc, str) else None)
+        if values.dtype.kind == "M":
+            ns = values.astype("datetime64[ns]").view(np.int64)
+            return _floor_seconds(ns, np.isnat(values))
+        values = values.ravel() if values.ndim else values.reshape(1)
+    try:
+        moments = pd.to_datetime(values, utc=True)
+    except (ValueError, TypeError, OverflowError) as error:
+        raise ValueError(f"utc: not a moment pandas reads as ISO 8601 or a datetime: {error}") from None
+    index = pd.DatetimeIndex(moments)
+    return _floor_seconds(index.asi8, index.isna())
+
+
+def _floor_seconds(nanoseconds, missing):
+    seconds = np.floor_divide(nanoseconds, 1_000_000_000)
+    return np.where(np.asarray(missing), _NO_MOMENT, seconds).astype(np.int64)
+
+
+def moments(seconds):
+    """Timezone-aware UTC datetimes of seconds since 1970; NaT where none
+    (or past what pandas holds)."""
+    seconds = np.asarray(seconds, dtype=np.int64)
+    usable = (seconds >= _EARLIEST) & (seconds <= _LATEST)
+    ns = np.where(usable, seconds * 1_000_000_000, _NO_MOMENT)
+    return pd.DatetimeIndex(ns.view("datetime64[ns]")).tz_localize("UTC")
+
+
+def frame_columns(frame):
+    """A frame's header and its columns as (kind, values, missing) for the core."""
+    names = [str(name) for name in frame.columns]
+    columns = []
+    for position in range(frame.shape[1]):
+        series = frame.iloc[:, position]
+        dtype = series.dtype
+        if dtype == object and pd.api.types.infer_dtype(series, skipna=False) == "string":
+            missing = np.zeros(len(series), dtype=bool)  # texts alone: nothing missing, found in one pass
+        else:
+            missing = np.asarray(series.isna(), dtype=bool)
+        if pd.api.types.is_bool_dtype(dtype) and not missing.any():
+            columns.append(("b", series.to_numpy(dtype=bool), missing))
+        elif pd.api.types.is_signed_integer_dtype(dtype) and not missing.any():
+            columns.append(("i", series.to_numpy(dtype=np.int64), missing))
+        elif pd.api.types.is_float_dtype(dtype):
+            columns.append(("f", series.to_numpy(dtype=np.float64, na_value=np.nan), missing))
+        elif pd.api.types.is_datetime64_any_dtype(dtype):
+            columns.append(("o", series.astype(str).to_numpy(dtype=object), missing))
+        else:
+            columns.append(("o", series.to_numpy(dtype=object), missing))
+    return names, columns
+
+
+def _typed(texts):
+    """A column of texts as numbers where every filled cell is one."""
+    column = pd.Series(texts, dtype=object)
+    filled = column != ""
+    numbers = pd.to_numeric(column.where(filled), errors="coerce")
+    if filled.any() and numbers[filled].notna().all():
+        return numbers
+    return column
+
+
+_ANSWERS = ("azimuth", "altitude", "y", "utc", "declination", "model_declination", "note")
+
+
+def answer_frame(result, frame=None):
+    """The DataFrame of a reduction: the output columns in the command's
+    order and names, the input's columns from frame or from the file's texts."""
+    rows = len(result["note"])
+    answers = {
+        "azimuth": result["azimuth"],
+        "altitude": result["altitude"],
+        "y": result["y"],
+        "utc": moments(result["utc"]),
+        "declination": result["declination"],
+        "model_declination": result["model_declination"],
+        "note": result["note"],
+    }
+    sources = list(result["sources"])
+    fields = frame.shape[1] if frame is not None else 0
+    if frame is not None and sources[:fields] == list(range(fields)) and all(s < 0 for s in sources[fields:]):
+        # The frame's columns as they are, the answers after them.
+        out = frame.copy()
+        for name, source in zip(result["output_header"][fields:], sources[fields:]):
+            out[name] = np.asarray(answers[_ANSWERS[-1 - source]], dtype=object) \
+                if _ANSWERS[-1 - source] == "note" else answers[_ANSWERS[-1 - source]]
+        return out
+    columns = []
+    for source in sources:
+        if source >= 0:
+            if frame is not None:
+                columns.append(frame.iloc[:, source].reset_index(drop=True))
+            else:
+                columns.append(_typed(result["fields"][source]))
+        else:
+            values = answers[_ANSWERS[-1 - source]]
+            columns.append(pd.Series(values, dtype=object if _ANSWERS[-1 - source] == "note" else None))
+    out = pd.concat(columns, axis=1) if columns else pd.DataFrame(index=range(rows))
+    out.columns = result["output_header"]
+    if frame is not None:
+        out.index = frame.index
+    return out
+
+
+def frame_text_arguments(frame):
+    return frame_columns(frame)

@@ -1,0 +1,137 @@
+"""umbrant.check: the series checks of umbrant-series --summary and --plot,
+as reports that show in Jupyter."""
+
+import html
+import os
+import re
+import tempfile
+import warnings
+
+import pandas as pd
+
+from . import _frames
+from . import _options
+from . import _umbrant
+
+_REJECTION = re.compile(r"^(?P<file>.*):(?P<line>\d+): (?P<what>rejected|compass disturbed): "
+                        r"(?P<distance>[0-9.,]+) degrees from the")
+
+
+class SeriesReport:
+    """One series as the check reports it: its summary record's figures and
+    the rows it rejected, with their distances (degrees)."""
+
+    def __init__(self, record, rejected, picture):
+        self.record = record
+        self.name = str(record["series"])
+        self.rows = (int(record["first_line"]), int(record["last_line"]))
+        self.readings = int(record["readings"])
+        self.used = int(record["used"])
+        compass = "mean_declination" in record.index
+        self.mean = _number(record["mean_declination" if compass else "mean_y"])
+        self.sd = _number(record["sd_declination" if compass else "sd_y"])
+        self.drift = _number(record["drift_per_hour"])
+        self.suggestion = _text(record["suggestion"])
+        self.remarks = [r for r in _text(record["remarks"]).split("; ") if r]
+        self.model_declination = _number(record["model_declination"]) if compass else None
+        self.anomaly = _number(record["anomaly"]) if compass else None
+        self.rejected = rejected
+        self._picture = picture
+
+    def __repr__(self):
+        return (f"SeriesReport({self.name!r}, rows {self.rows[0]}-{self.rows[1]}, {self.used} of "
+                f"{self.readings} used, mean {self.mean}, sd {self.sd})")
+
+    def _repr_html_(self):
+        table = self.record.to_frame().T.to_html(index=False, na_rep="")
+        return f"<div>{table}{self._picture}</div>"
+
+    def _repr_svg_(self):
+        return self._picture
+
+
+class Check(list):
+    """The reports of every series, with .summary (the --summary records as
+    a DataFrame), .picture (the --plot SVG) and .messages."""
+
+    def __init__(self, reports, summary, picture, messages):
+        super().__init__(reports)
+        self.summary = summary
+        self.picture = picture
+        self.messages = messages
+
+    def _repr_html_(self):
+        return f"<div>{self.summary.to_html(index=False, na_rep='')}{self.picture}</div>"
+
+    def _repr_svg_(self):
+        return self.picture
+
+
+def _number(value):
+    try:
+        return float(str(value).replace(",", "."))
+    except ValueError:
+        return float("nan")
+
+
+def _text(value):
+    return "" if pd.isna(value) else str(value)
+
+
+def check(source, **options):
+    """Checks each series of readings as umbrant-series --summary does:
+    the mean on the circle, spread, outliers rejected, drift and a suggested
+    slip; with a compass column, the site's declinations. source and
+    options as for reduce. Returns a Check: a list of SeriesReport, with
+    .summary as a DataFrame and the picture --plot draws, both shown inline
+    in Jupyter."""
+    from . import ReadingWarning
+
+    words = _options.arguments("check", options)
+    text = None
+    files = None
+    if isinstance(source, pd.DataFrame):
+        names, columns = _frames.frame_columns(source)
+        try:
+            text, delimiter = _umbrant._frame_text(words, names, columns)
+        except ValueError as error:
+            raise _options.usage_error("check", error) from None
+        if "delimiter" not in options:
+            words = words + [f"--delimiter={delimiter}"]
+    else:
+        files = _options.paths(source)
+        if files is None:
+            from . import _source_text
+            text = _source_text(source)
+            if text is None:
+                raise TypeError(f"source: a path, a file object, CSV text or a DataFrame, not {type(source).__name__}")
+    with tempfile.TemporaryDirectory(prefix="umbrant-") as folder:
+        summary_path = os.path.join(folder, "summary.csv")
+        plot_path = os.path.join(folder, "plot.svg")
+        words = words + [f"--summary={summary_path}", f"--plot={plot_path}", "--"] + (files or ["-"])
+        try:
+            status, _, messages = _umbrant._run(words, text)
+        except ValueError as error:
+            raise _options.usage_error("check", error) from None
+        lines = [line for line in messages.decode("utf-8", "replace").splitlines() if line]
+        if files is None:
+            name = "<DataFrame>" if isinstance(source, pd.DataFrame) else "<text>"
+            lines = [name + line[len("<stdin>"):] if line.startswith("<stdin>") else line for line in lines]
+        if status == 2:
+            said = "\n".join(line for line in lines if not line.startswith("Try 'umbrant-series"))
+            raise (ValueError if any(line.startswith("Try 'umbrant-series") for line in lines) else OSError)(said)
+        summary = pd.read_csv(summary_path, dtype={"series": str, "suggestion": str, "remarks": str},
+                              sep=None, engine="python") if os.path.getsize(summary_path) else pd.DataFrame()
+        with open(plot_path, encoding="utf-8") as plot:
+            picture = plot.read()
+    for line in lines:
+        warnings.warn(line, ReadingWarning, stacklevel=2)
+    rejections = [m for m in map(_REJECTION.match, lines) if m]
+    reports = []
+    for _, record in summary.iterrows():
+        first, last = int(record["first_line"]), int(record["last_line"])
+        rejected = pd.DataFrame(
+            [(int(m["line"]), _number(m["distance"])) for m in rejections if first <= int(m["line"]) <= last],
+            columns=["line", "distance"])
+        reports.append(SeriesReport(record, rejected, picture))
+    return Check(reports, summary, picture, lines)

@@ -1,0 +1,129 @@
+"""No input ends the interpreter: each is an exception or a note."""
+
+import io
+import threading
+import _thread
+import time
+import warnings
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import umbrant
+from conftest import EXAMPLES
+
+PLACE = dict(longitude=237.8, latitude=37.45, date="2001-06-21", hours_to_gmt=7)
+READINGS = "shadow_angle,time\n45,10.30.0\n"
+
+RAISES = [
+    # call, exception, words the message has
+    (lambda: umbrant.reduce(42), TypeError, "source"),
+    (lambda: umbrant.reduce(pd.DataFrame()), ValueError, "no columns"),
+    (lambda: umbrant.reduce(EXAMPLES / "no-such-file.csv", **PLACE), OSError, "No such file"),
+    (lambda: umbrant.reduce(EXAMPLES, **PLACE), OSError, ""),
+    (lambda: umbrant.reduce(READINGS, **PLACE, longitud=3), ValueError, "longitud"),
+    (lambda: umbrant.reduce(READINGS, longitude=float("nan")), ValueError, "finite"),
+    (lambda: umbrant.reduce(READINGS, longitude=object()), TypeError, "longitude"),
+    (lambda: umbrant.reduce(READINGS, **PLACE, output="x.csv"), ValueError, "output"),
+    (lambda: umbrant.reduce(READINGS, **PLACE, columns="longitude=x"), TypeError, "columns"),
+    (lambda: umbrant.reduce(READINGS, **PLACE, locale="xx_NOPE"), ValueError, "locale"),
+    (lambda: umbrant.reduce(READINGS, **PLACE, delimiter="ab"), ValueError, "delimiter"),
+    (lambda: umbrant.reduce("shadow_angle,longitude,Lon\n45,1,2\n", latitude=3, date="2001-06-21",
+                            hours_to_gmt=7), ValueError, "longitude"),
+    (lambda: umbrant.reduce(pd.DataFrame({"shadow_angle": ["\ud800"], "time": ["10:00"]}), **PLACE),
+     UnicodeError, ""),
+    (lambda: umbrant.sun_position(400.0, 0.0, "2001-06-21T12:00Z"), ValueError, "longitude"),
+    (lambda: umbrant.sun_position(0.0, 95.0, "2001-06-21T12:00Z"), ValueError, "latitude"),
+    (lambda: umbrant.sun_position(0.0, 0.0, "the morning"), ValueError, "utc"),
+    (lambda: umbrant.sun_position([1.0, 2.0], 0.0, ["2001-06-21T12:00Z"] * 3), ValueError, ""),
+    (lambda: umbrant.write_magic("/nonexistent/\0folder", EXAMPLES / "bodega-orient.txt"), ValueError, ""),
+    (lambda: umbrant.reduce("morning\0.csv", **PLACE), ValueError, "NUL"),
+    (lambda: umbrant.check(42), TypeError, "source"),
+]
+
+
+@pytest.mark.parametrize("call,error,words", RAISES)
+def test_bad_input_is_an_exception(call, error, words):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        with pytest.raises(error) as raised:
+            call()
+    assert words in str(raised.value)
+
+
+NOTED = [
+    # a frame, what its row's note says
+    (pd.DataFrame({"shadow_angle": [np.nan], "time": ["10.30.0"]}), "shadow_angle"),
+    (pd.DataFrame({"shadow_angle": [45.0], "time": ["x" * 5_000_000]}), "time"),
+    (pd.DataFrame({"shadow_angle": [np.inf], "time": ["10.30.0"]}), "shadow_angle"),
+    (pd.DataFrame({"shadow_angle": [None], "time": [pd.NA]}, dtype=object), ""),
+    (pd.DataFrame({"shadow_angle": ["45\n46"], "time": ["10.30.0"]}), "shadow_angle"),
+]
+
+
+@pytest.mark.parametrize("frame,column", NOTED)
+def test_a_bad_reading_is_a_note_with_empty_answers(frame, column):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        reduced = umbrant.reduce(frame, **PLACE)
+    assert len(reduced) == len(frame)
+    assert reduced["azimuth"].isna().all()
+    assert column in reduced["note"].iloc[0]
+
+
+def test_an_empty_frame_gives_the_answer_columns():
+    reduced = umbrant.reduce(pd.DataFrame({"shadow_angle": [], "time": []}), **PLACE)
+    assert list(reduced.columns) == ["shadow_angle", "time", "azimuth", "altitude", "y", "utc", "note"]
+    assert len(reduced) == 0
+
+
+def test_rows_keep_their_index_when_a_row_is_blank():
+    frame = pd.DataFrame({"shadow_angle": [45.0, np.nan, 300.0], "time": ["10.30.0", None, "10.30.0"]},
+                         index=[10, 20, 30])
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        reduced = umbrant.reduce(frame, **PLACE)
+    assert list(reduced.index) == [10, 20, 30]
+    assert list(reduced["y"].round(1)) [::2] == [55.6, 310.6]
+    assert np.isnan(reduced["y"].iloc[1])
+
+
+def big_frame(rows):
+    return pd.DataFrame({"shadow_angle": np.full(rows, 45.0), "time": ["10.30.0"] * rows})
+
+
+def test_a_thread_reduces_while_another_calls():
+    frame = big_frame(300_000)
+    done = threading.Event()
+    calls = []
+
+    def other():
+        while not done.is_set():
+            calls.append(umbrant.sun_position(237.8, 37.45, "2001-06-21T17:30:00Z"))
+
+    thread = threading.Thread(target=other)
+    thread.start()
+    try:
+        started = len(calls)
+        reduced = umbrant.reduce(frame, **PLACE)
+        during = len(calls) - started
+    finally:
+        done.set()
+        thread.join()
+    assert (reduced["y"] == 55.6).all()
+    assert during > 0  # the reduction let the other thread run
+    assert all(call == calls[0] for call in calls)
+
+
+def test_ctrl_c_interrupts_a_long_reduction():
+    frame = big_frame(2_000_000)
+    timer = threading.Timer(0.3, _thread.interrupt_main)
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            umbrant.reduce(frame, **PLACE)
+    finally:
+        timer.cancel()
+    # The module still answers after it.
+    assert umbrant.sun_position(237.8, 37.45, "2001-06-21T17:30:00Z")[0] == pytest.approx(100.596, abs=1e-3)
