@@ -117,6 +117,7 @@ std::string ShellWord(const std::string& word) {
 ReducedNotebooks ReduceNotebooks(const std::vector<std::string>& paths, const magic::NotebookOptions& options) {
     ReducedNotebooks reduced;
     NotebookRunRecord record;
+    record.reuseReads = true;  // an option changed: the files are as they were, mostly
     reduced.status = RunCaptured(OptionsFor(paths, options), record, reduced.messages);
     reduced.result = std::move(record.result);
     return reduced;

@@ -21,6 +21,7 @@
 
 #include <QString>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <span>
 #include <tuple>
 
@@ -74,49 +77,133 @@ std::string ReadAll(std::FILE* file, const std::string& name, std::size_t limit)
     }
 }
 
-std::vector<NotebookInput> ReadInputs(const RunOptions& options, const RunStreams& streams) {
+using Inputs = std::vector<std::shared_ptr<const NotebookInput>>;
+
+// What a file was when it was read: the same size, modification time and
+// inode tell a file not written since.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> StampOf(std::FILE* file) {
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
+// The files a run read, read and parsed, with what each was then.
+struct ReadCache {
+    struct Entry {
+        std::string path;
+        FileStamp stamp;
+        std::shared_ptr<const NotebookInput> input;
+    };
+    std::mutex mutex;
+    std::vector<Entry> entries;
+
+    std::shared_ptr<const NotebookInput> Find(const std::string& path, const FileStamp& stamp) {
+        const std::lock_guard lock(mutex);
+        for (const Entry& e : entries) {
+            if (e.path == path && e.stamp == stamp) {
+                return e.input;
+            }
+        }
+        return nullptr;
+    }
+    // The files of the latest run only: what an earlier one read is let go.
+    void Keep(std::vector<Entry> latest) {
+        std::vector<Entry> old;
+        {
+            const std::lock_guard lock(mutex);
+            old = std::exchange(entries, std::move(latest));
+        }
+    }
+};
+
+ReadCache& SharedReadCache() {
+    static ReadCache cache;
+    return cache;
+}
+
+// The file's text as a notebook or a site sheet.
+void Parse(NotebookInput& input, const RunOptions& options) {
+    if (magic::LooksLikeNotebook(input.text)) {
+        input.notebook = magic::ReadNotebook(input.text, input.name);
+    } else if (magic::LooksLikeSiteSheet(input.text)) {
+        input.notebook = magic::ReadSiteSheet(input.text, input.name);
+        input.sheet = true;
+    } else {
+        throw UsageError(OutputOptions(options) + (options.magic && options.sam ? " take" : " takes") +
+                         " field notebooks and lab site sheets, and " + input.name +
+                         " is neither: a notebook's first line is \"tab\", a tab and the location; a site "
+                         "sheet begins with a site_id row and has a row that begins with sample_name");
+    }
+}
+
+// Each file read and parsed; with reuse, a file unchanged since the last
+// run that reused its reads is taken as that run parsed it.
+Inputs ReadInputs(const RunOptions& options, const RunStreams& streams, bool reuse) {
     std::vector<std::string> names = options.inputs;
     if (names.empty()) {
         names.emplace_back("-");
     }
-    std::vector<NotebookInput> inputs;
+    Inputs inputs;
+    std::vector<ReadCache::Entry> kept;
     bool stdinTaken = false;
     for (const std::string& path : names) {
-        NotebookInput input;
+        auto input = std::make_shared<NotebookInput>();
         if (path == "-") {
             if (stdinTaken) {
                 throw UsageError("standard input (-) is named twice");
             }
             stdinTaken = true;
-            input.name = "<stdin>";
-            input.text = ReadAll(streams.in, input.name, kMaxNotebookBytes);
+            input->name = "<stdin>";
+            input->text = ReadAll(streams.in, input->name, kMaxNotebookBytes);
         } else {
-            input.name = Shown(path);
+            input->name = Shown(path);
             std::FILE* file = std::fopen(path.c_str(), "rb");
             if (file == nullptr) {
-                throw FileError(input.name + ": " + std::strerror(errno));
+                throw FileError(input->name + ": " + std::strerror(errno));
             }
-            input.identity = IdentityOfOpen(file);
+            const std::optional<FileStamp> stamp = reuse ? StampOf(file) : std::nullopt;
+            if (stamp) {
+                if (auto earlier = SharedReadCache().Find(path, *stamp)) {
+                    std::fclose(file);
+                    kept.push_back({path, *stamp, earlier});
+                    inputs.push_back(std::move(earlier));
+                    continue;
+                }
+            }
+            input->identity = IdentityOfOpen(file);
             try {
-                input.text = ReadAll(file, input.name, kMaxNotebookBytes);
+                input->text = ReadAll(file, input->name, kMaxNotebookBytes);
             } catch (...) {
                 std::fclose(file);
                 throw;
             }
             std::fclose(file);
+            Parse(*input, options);
+            if (stamp) {
+                kept.push_back({path, *stamp, input});
+            }
+            inputs.push_back(std::move(input));
+            continue;
         }
-        if (magic::LooksLikeNotebook(input.text)) {
-            input.notebook = magic::ReadNotebook(input.text, input.name);
-        } else if (magic::LooksLikeSiteSheet(input.text)) {
-            input.notebook = magic::ReadSiteSheet(input.text, input.name);
-            input.sheet = true;
-        } else {
-            throw UsageError(OutputOptions(options) + (options.magic && options.sam ? " take" : " takes") +
-                             " field notebooks and lab site sheets, and " + input.name +
-                             " is neither: a notebook's first line is \"tab\", a tab and the location; a site "
-                             "sheet begins with a site_id row and has a row that begins with sample_name");
-        }
+        Parse(*input, options);
         inputs.push_back(std::move(input));
+    }
+    if (reuse) {
+        SharedReadCache().Keep(std::move(kept));
     }
     return inputs;
 }
@@ -220,10 +307,11 @@ magic::OrientationSettings SettingsOf(const magic::NotebookOptions& options) {
 
 // Each notebook with sun readings has the clock's offset from one place;
 // each has a location.
-void CheckNotebooks(const std::vector<NotebookInput>& inputs, magic::OrientationSettings& settings,
+void CheckNotebooks(const Inputs& inputs, magic::OrientationSettings& settings,
                     bool needsLocation) {
     const bool offsetOption = settings.hoursToGmt || settings.zone;
-    for (const NotebookInput& input : inputs) {
+    for (const auto& in : inputs) {
+        const NotebookInput& input = *in;
         const magic::Notebook& n = input.notebook;
         if (offsetOption && n.offsetColumn != magic::OffsetColumn::None) {
             throw UsageError(input.name + ": the clock's offset is given twice: by an option and by the " +
@@ -260,10 +348,11 @@ struct Oriented {
     bool someBad = false;
 };
 
-void OrientAll(const std::vector<NotebookInput>& inputs, const magic::OrientationSettings& settings,
+void OrientAll(const Inputs& inputs, const magic::OrientationSettings& settings,
                const RunOptions& options, const RunStreams& streams, Oriented& out) {
     std::vector<magic::NotebookSource> sources;
-    for (const NotebookInput& input : inputs) {
+    for (const auto& in : inputs) {
+        const NotebookInput& input = *in;
         // A sheet's core strikes are the lab arrow's azimuths + 90 whatever
         // the notebooks' convention: convention 1 reads them so.
         magic::OrientationSettings own = settings;
@@ -281,6 +370,7 @@ void OrientAll(const std::vector<NotebookInput>& inputs, const magic::Orientatio
     }
     // Every notebook's samples together: a site is one site whatever
     // notebooks hold it.
+    out.builder.KeepSampleRecords(options.magic.has_value());  // only --magic writes the tables
     out.result = out.builder.AddAll(sources);
     const magic::NotebookResult& result = out.result;
     for (const magic::NotebookMessage& m : result.messages) {
@@ -492,7 +582,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams, NotebookR
                 throw UsageError("--plot " + Shown(*options.plot) + ": the name must end in .svg or .png");
             }
         }
-        const std::vector<NotebookInput> inputs = ReadInputs(options, streams);
+        const Inputs inputs = ReadInputs(options, streams, record != nullptr && record->reuseReads);
         CheckNotebooks(inputs, settings, options.magic.has_value());
 
         // The outputs that do not depend on the samples are planned before
@@ -514,8 +604,8 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams, NotebookR
             planned.push_back({"--plot", InspectNamedOutput("--plot", *options.plot)});
         }
         std::vector<InputIdentity> identities;
-        for (const NotebookInput& input : inputs) {
-            identities.push_back({input.name, input.identity});
+        for (const auto& input : inputs) {
+            identities.push_back({input->name, input->identity});
         }
         CheckOutputsApart(planned, identities, streams);
 

@@ -20,6 +20,9 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams);
 struct NotebookRunRecord {
     magic::NotebookResult result;      // every sample oriented, every site checked
     std::vector<std::string> written;  // the files that took their place, each as its path
+    // Take a file unchanged since the last such run (same size, modification
+    // time and inode) as that run read and parsed it, not read again.
+    bool reuseReads = false;
 };
 // RunNotebooks, telling record (when given) what it oriented and wrote;
 // record is left as it was by a run that stops with status 2.

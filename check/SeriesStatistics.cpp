@@ -4,6 +4,7 @@
 #include <iterator>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace series {
 namespace {
@@ -67,6 +68,25 @@ double IncompleteBeta(double a, double b, double x) {
 
 // P(T <= t) for Student's t with df degrees of freedom, t >= 0.
 double StudentTCdf(double t, double df) { return 1.0 - 0.5 * IncompleteBeta(df / 2.0, 0.5, df / (df + t * t)); }
+
+// The t value a drift of a series of n readings must pass, n > 2: the same
+// for every series of that length, so each length's is worked out once per
+// thread (series of up to 4096 readings; longer ones each time).
+double DriftQuantile(std::size_t n) {
+    constexpr std::size_t kKept = 4096;
+    const auto quantile = [n] { return StudentTQuantile(1.0 - kDriftLevel / 2.0, static_cast<double>(n - 2)); };
+    if (n >= kKept) {
+        return quantile();
+    }
+    thread_local std::vector<double> known;
+    if (known.size() <= n) {
+        known.resize(n + 1, std::numeric_limits<double>::quiet_NaN());
+    }
+    if (std::isnan(known[n])) {
+        known[n] = quantile();
+    }
+    return known[n];
+}
 
 }  // namespace
 
@@ -159,7 +179,7 @@ std::optional<Drift> FitDrift(std::span<const double> ys, std::span<const double
     drift.overSeries = drift.perHour * (last - first);
     drift.counts = n > 2 &&
                    std::fabs(drift.perHour) >
-                       StudentTQuantile(1.0 - kDriftLevel / 2.0, static_cast<double>(n - 2)) * drift.standardError &&
+                       DriftQuantile(n) * drift.standardError &&
                    std::fabs(drift.overSeries) >= kDriftFloorDegrees;
     return drift;
 }

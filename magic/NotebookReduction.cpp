@@ -317,10 +317,10 @@ void TableBuilder::AddRecords(const Oriented& o, NotebookOrienter& orienter, Ori
     out.orientation = OrientationOf(o, common);
     orientations_.push_back(*out.orientation);
     AddToSite(o, out, common, records);
-    out.records = records;
-    for (TableRecord& r : records) {
-        tables_.samples.push_back(std::move(r));
+    if (keepSampleRecords_) {
+        tables_.samples.insert(tables_.samples.end(), records.begin(), records.end());
     }
+    out.records = std::move(records);
 }
 
 // The site's record takes the sample's place, height, bedding, codes and geology.

@@ -34,6 +34,9 @@ public:
     NotebookResult Add(const Notebook& notebook, const std::string& file, const OrientationSettings& settings);
 
     MagicTables Tables() const;
+    // Whether Tables() is to give the samples' records too (it does unless
+    // told otherwise); a run that writes no table leaves them to the result.
+    void KeepSampleRecords(bool keep) { keepSampleRecords_ = keep; }
 
     // Every sample with a name and a site, in the order added.
     const std::vector<SampleOrientation>& Orientations() const { return orientations_; }
@@ -52,6 +55,7 @@ private:
                    const std::vector<TableRecord>& records);
 
     MagicTables tables_;
+    bool keepSampleRecords_ = true;
     std::vector<SampleOrientation> orientations_;
     std::vector<SiteRecord> sites_;  // in the order they first appear
     std::map<std::pair<std::string, std::string>, std::size_t> siteIndex_;  // (location, site) to sites_

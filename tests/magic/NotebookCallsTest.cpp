@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -234,6 +235,36 @@ TEST_F(NotebookCalls, MessagesAreTheCommandsAndTheirRowsOwn) {
     ASSERT_EQ(none.messages.size(), 1u);
     EXPECT_NE(none.messages[0].find("give --hours-to-gmt, --utc-offset or --time-zone"), std::string::npos);
     EXPECT_EQ(series::ReduceNotebooks({}, Offset("-6")).status, 2);
+}
+
+// A notebook unchanged since the last reduction is taken as it was read,
+// saying the same; one written since (same size, later time) is read again.
+TEST_F(NotebookCalls, ReducingAgainReadsOnlyAFileWrittenSince) {
+    std::string text = notebook_examples::kSnakeRiver;
+    text.replace(text.find("09/18/99\t10:22"), 14, "09/18/99\t25:22");
+    const std::string snake = Write("sr.txt", text);
+    const auto first = series::ReduceNotebooks({snake}, Offset("-6"));
+    const auto again = series::ReduceNotebooks({snake}, Offset("-6"));
+    EXPECT_EQ(again.status, first.status);
+    EXPECT_EQ(again.messages, first.messages);
+    ASSERT_EQ(again.result.samples.size(), first.result.samples.size());
+    for (std::size_t i = 0; i < first.result.samples.size(); ++i) {
+        EXPECT_EQ(again.result.samples[i].sunAzimuth, first.result.samples[i].sunAzimuth);
+        EXPECT_EQ(again.result.samples[i].records, first.result.samples[i].records);
+    }
+    EXPECT_EQ(first.result.samples[0].magAzimuth, 295.0);
+    ASSERT_FALSE(first.messages.empty());
+
+    // sr01a's compass read 259, not 295: the same size, written a little later.
+    const auto written = std::filesystem::last_write_time(snake);
+    text.replace(text.find("sr01a\t295"), 9, "sr01a\t259");
+    Write("sr.txt", text);
+    std::filesystem::last_write_time(snake, written + std::chrono::seconds(2));
+    const auto edited = series::ReduceNotebooks({snake}, Offset("-6"));
+    ASSERT_FALSE(edited.result.samples.empty());
+    EXPECT_EQ(edited.result.samples[0].magAzimuth, 259.0);
+    const std::string badClock = first.messages.front();
+    EXPECT_NE(std::find(edited.messages.begin(), edited.messages.end(), badClock), edited.messages.end()) << badClock;
 }
 
 // The command line shown for a result gives that result when a shell runs it.
