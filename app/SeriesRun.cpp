@@ -75,19 +75,6 @@ private:
 };
 
 // Opens every input; each file's delimiter is the option's or its header's.
-// Appends text as UTF-8; answers are ASCII but for the decimal separator.
-void AppendUtf8(std::string& out, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            out += text.toStdString();
-            return;
-        }
-    }
-    for (const QChar c : text) {
-        out.push_back(static_cast<char>(c.unicode()));
-    }
-}
-
 // The output row of a record in two parts around its note (which the
 // checks may add to): the head, every field before the note, and the tail,
 // every field after it (none unless a file reduced before has them).
@@ -181,7 +168,7 @@ private:
             return Answer(out, [&](std::string& o) { AppendFixed3(o, result.altitude, separator_); });
         case OutputColumns::kY:
             return Answer(out, [&](std::string& o) {
-                AppendUtf8(o, convert::AnswerText(result.solution.yAngle, settings_.forms.format));
+                convert::AppendAnswerText(o, result.solution.yAngle, separator_);
             });
         case OutputColumns::kUtc:
             return Answer(out, [&](std::string& o) { AppendUtc(o, result.solution.julianDate); });

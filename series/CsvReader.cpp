@@ -102,16 +102,19 @@ bool CsvReader::ReadPlainLine(CsvRecord& record, bool& blank) {
     record.unterminatedQuote = false;
     record.tooLong = false;
     record.plain = true;
-    record.plainText.assign(begin, lineEnd);
+    record.plainText.clear();
+    record.plainText.append(begin, length);
+    // Each field is appended to its emptied string: a plain copy, where an
+    // assignment would first look for the two overlapping.
     const char* field = begin;
     for (;;) {
         const auto* next = static_cast<const char*>(
             std::memchr(field, delimiter_, static_cast<std::size_t>(lineEnd - field)));
+        const char* fieldEnd = next == nullptr ? lineEnd : next;
+        record.AddField(kMaxFields).append(field, static_cast<std::size_t>(fieldEnd - field));
         if (next == nullptr) {
-            record.AddField(kMaxFields).assign(field, lineEnd);
             break;
         }
-        record.AddField(kMaxFields).assign(field, next);
         field = next + 1;
     }
     pos_ = newline + 1;

@@ -10,6 +10,7 @@
 #include "solar/SolarSteps.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -60,15 +61,10 @@ char* PutDigits(char* p, int value, int width) {
     return p + width;
 }
 
-void AppendDigits(std::string& out, int value, int width) {
-    char digits[4];
-    out.append(digits, PutDigits(digits, value, width));
-}
-
 }  // namespace
 
 RowReducer::RowReducer(const Layout& layout, const ReductionSettings& settings)
-    : layout_(layout), settings_(settings) {}
+    : layout_(layout), settings_(settings), plain_(settings.forms.format) {}
 
 // The field as UTF-16 for the window's conversions; ASCII without an allocation.
 QStringView RowReducer::Utf16(const std::string& field) {
@@ -148,11 +144,21 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             return false;
         }
     };
+    // The common spellings are read on the fast path; every other text,
+    // and every bad one, goes through the window's conversions.
     const auto real = [&](Column c, double& out) {
+        if (const auto plain = plain_.Real(field(c))) {
+            out = *plain;
+            return true;
+        }
         return convertColumn(c, [&](const std::string& t) { out = convert::TextToReal(Utf16(t), forms.format); });
     };
     const auto integer = [&](Column c, std::int32_t& out) {
-        convertColumn(c, [&](const std::string& t) { out = convert::TextToInteger(Utf16(t)); });
+        if (const auto plain = plain_.Integer(field(c))) {
+            out = *plain;
+            return true;
+        }
+        return convertColumn(c, [&](const std::string& t) { out = convert::TextToInteger(Utf16(t)); });
     };
 
     bool dateAndTimeRead = true;
@@ -202,6 +208,8 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
                 v.clock = stamp.clock;
                 stampOffset = stamp.utcOffsetHours;
             }) && dateAndTimeRead;
+        } else if (const auto plain = plain_.TimeOfDay(field(Column::Time))) {
+            v.clock = convert::SplitTimeOfDay(*plain);  // as ParseTimeColumn splits the window's time
         } else {
             dateAndTimeRead = convertColumn(Column::Time, [&](const std::string& t) {
                 v.clock = ParseTimeColumn(Utf16(t), forms.format);
@@ -211,9 +219,10 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
         if (layout_.hoursToGmt) {
             v.hoursToGmt = *layout_.hoursToGmt;
         } else if (layout_.Has(Column::HoursToGmt)) {
-            convertColumn(Column::HoursToGmt, [&](const std::string& t) {
-                v.hoursToGmt = convert::TextToInteger(Utf16(t));  // widened
-            });
+            std::int32_t hours = 0;
+            if (integer(Column::HoursToGmt, hours)) {
+                v.hoursToGmt = hours;  // widened
+            }
         } else if (layout_.Has(Column::UtcOffset)) {
             // A zone's name in a column headed as an offset is read as a zone.
             const std::string& t = field(Column::UtcOffset);
@@ -371,7 +380,11 @@ void RowReducer::AppendWarnings(const convert::ReadingValues& v, double altitude
     if (quarters != std::floor(quarters)) {
         AppendItem(note, "offset not a whole number of quarter hours");
     }
-    const std::int64_t day = solar::JulianDayNumber(v.year, v.month, v.day);
+    // Days 1 to 31 of any month of 1901 to 2099 lie within the range (the
+    // day number goes on past a month's end): no day number needed.
+    const bool surelyChecked = v.year > 1900 && v.year < 2100 && v.month >= 1 && v.month <= 12 && v.day >= 1 &&
+                               v.day <= 31;
+    const std::int64_t day = surelyChecked ? kFirstCheckedDay : solar::JulianDayNumber(v.year, v.month, v.day);
     if (day < kFirstCheckedDay || day > kLastCheckedDay) {
         AppendItem(note, "date outside 1900 to 2100, where the solar series is unchecked");
     }
@@ -422,17 +435,17 @@ void AppendUtc(std::string& out, double julianDate) {
     std::int64_t year = 0;
     int month = 0, day = 0;
     CivilFromDays(julianDay - kUnixEpochJulianDay, year, month, day);
+    char text[40];  // [-]YYYY-MM-DDTHH:MM:SSZ, the year of up to 19 digits
+    char* p = text;
     if (year < 0) {
-        out.push_back('-');
+        *p++ = '-';
         year = -year;
     }
     if (year < 10000) {
-        AppendDigits(out, static_cast<int>(year), 4);
+        p = PutDigits(p, static_cast<int>(year), 4);
     } else {
-        out += std::to_string(year);
+        p = std::to_chars(p, text + 20, year).ptr;
     }
-    char text[16];  // -MM-DDTHH:MM:SSZ
-    char* p = text;
     *p++ = '-';
     p = PutDigits(p, month, 2);
     *p++ = '-';

@@ -4,6 +4,7 @@
 // altitude, and a note naming every bad column or every warning.
 
 #include "convert/FormatSettings.h"
+#include "convert/PlainTexts.h"
 #include "convert/Reading.h"
 #include "series/CsvReader.h"
 #include "series/Layout.h"
@@ -73,6 +74,7 @@ private:
 
     Layout layout_;
     ReductionSettings settings_;
+    convert::PlainTexts plain_;  // the common spellings, read without the window's conversions
     ZoneCache zones_;
     ModelDeclinations model_;
     std::string zoneNote_;  // a skipped or repeated local time, for the note
