@@ -155,7 +155,7 @@ private:
     }
 
     void AppendField(std::string& out, const CsvRecord& record, std::size_t i) {
-        AppendCsvField(out, i < record.size() ? std::string_view(record[i]) : std::string_view(), delimiter_);
+        AppendCsvField(out, i < record.size() ? record.View(i) : std::string_view(), delimiter_);
     }
 
     // Answer k (an OutputColumns::Answer before the note) of a reduced

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Runs Umbrant's benchmarks from a Release build and prints one table of
-figures and ratios, all measured in this run.
+figures and ratios, all measured in this run; with --series, the
+companion's figures alone (instructions a row against the calculation run,
+rows a second, peak memory).
 
-    python3 bench/report.py BUILD_DIR
+    python3 bench/report.py BUILD_DIR [--series]
 """
 import json
 import os
@@ -186,6 +188,10 @@ def log_memory(build, rows):
 
 def main():
     build = sys.argv[1]
+    if sys.argv[2:] == ["--series"]:
+        series_only(build)
+        return
+    series_row, run_row = instructions_per_row(build)
     b = benchmarks(build)
     readings = 4096  # readings per iteration of the per-reading benchmarks
     texts = 12       # texts per iteration of the text benchmarks
@@ -233,6 +239,8 @@ def main():
          "at least 500,000"),
         ("umbrant-series with a compass column, rows per second", f"{compass_rows_per_s:,.0f}",
          "without", f"{rows_per_s:,.0f}", compass_rows_per_s / rows_per_s, "at least 400,000"),
+        ("umbrant-series, instructions a row (callgrind, 40k less 20k rows)", f"{series_row:,.0f}",
+         "calculation run, same rows", f"{run_row:,.0f}", series_row / run_row, "at most 1"),
         ("umbrant-series, per row start to finish", f"{row_ns:.0f} ns", "calculation run",
          f"{run:.0f} ns", row_ns / run, "at most 1.75"),
         ("umbrant-series, peak memory 1M / 10M rows", f"{mib_1m:.1f} / {mib_10m:.1f} MiB",

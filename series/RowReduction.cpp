@@ -35,7 +35,7 @@ void AppendFieldText(std::string& note, std::string_view text, bool forMessage) 
     note += '"';
 }
 
-void AppendBad(std::string& note, Column column, const std::string& text, bool forMessage) {
+void AppendBad(std::string& note, Column column, std::string_view text, bool forMessage) {
     if (!note.empty()) {
         note += "; ";
     }
@@ -67,7 +67,7 @@ RowReducer::RowReducer(const Layout& layout, const ReductionSettings& settings)
     : layout_(layout), settings_(settings), plain_(settings.forms.format) {}
 
 // The field as UTF-16 for the window's conversions; ASCII without an allocation.
-QStringView RowReducer::Utf16(const std::string& field) {
+QStringView RowReducer::Utf16(std::string_view field) {
     const std::size_t n = field.size();
     if (scratch_.size() < n) {
         scratch_.resize(n);
@@ -106,7 +106,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
                                         std::to_string(layout_.fieldCount));
             for (std::size_t i = layout_.fieldCount; i < record.size(); ++i) {
                 result.note += i == layout_.fieldCount ? ": extra " : ", ";
-                AppendFieldText(result.note, record[i], forMessage_);
+                AppendFieldText(result.note, record.View(i), forMessage_);
             }
             if (record.droppedFields > 0) {
                 result.note += ", and " + std::to_string(record.droppedFields) + " more";
@@ -124,8 +124,8 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
     convert::ReadingValues& v = result.values;
     result.badColumns = 0;
     const TextForms& forms = settings_.forms;
-    const auto field = [&](Column c) -> const std::string& {
-        return record[static_cast<std::size_t>(layout_.Index(c))];
+    const auto field = [&](Column c) {
+        return record.View(static_cast<std::size_t>(layout_.Index(c)));
     };
     // Each column on its own, as the window reads its fields: a bad one is
     // named and the rest are still read; the overflow ends the reading.
@@ -151,14 +151,14 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             out = *plain;
             return true;
         }
-        return convertColumn(c, [&](const std::string& t) { out = convert::TextToReal(Utf16(t), forms.format); });
+        return convertColumn(c, [&](std::string_view t) { out = convert::TextToReal(Utf16(t), forms.format); });
     };
     const auto integer = [&](Column c, std::int32_t& out) {
         if (const auto plain = plain_.Integer(field(c))) {
             out = *plain;
             return true;
         }
-        return convertColumn(c, [&](const std::string& t) { out = convert::TextToInteger(Utf16(t)); });
+        return convertColumn(c, [&](std::string_view t) { out = convert::TextToInteger(Utf16(t)); });
     };
 
     bool dateAndTimeRead = true;
@@ -192,7 +192,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             // A zone's offset needs a real date.
             dateAndTimeRead = result.badColumns == 0 && IsRealDate(v.year, v.month, v.day);
         } else if (layout_.Has(Column::Date)) {
-            dateAndTimeRead = convertColumn(Column::Date, [&](const std::string& t) {
+            dateAndTimeRead = convertColumn(Column::Date, [&](std::string_view t) {
                 const CalendarDate d = ParseDate(t, forms.dateFormat);
                 v.year = d.year;
                 v.month = d.month;
@@ -200,7 +200,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             });
         }
         if (layout_.Has(Column::Timestamp)) {
-            dateAndTimeRead = convertColumn(Column::Timestamp, [&](const std::string& t) {
+            dateAndTimeRead = convertColumn(Column::Timestamp, [&](std::string_view t) {
                 const LocalTimestamp stamp = ParseTimestamp(t, forms);
                 v.year = stamp.date.year;
                 v.month = stamp.date.month;
@@ -211,7 +211,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
         } else if (const auto plain = plain_.TimeOfDay(field(Column::Time))) {
             v.clock = convert::SplitTimeOfDay(*plain);  // as ParseTimeColumn splits the window's time
         } else {
-            dateAndTimeRead = convertColumn(Column::Time, [&](const std::string& t) {
+            dateAndTimeRead = convertColumn(Column::Time, [&](std::string_view t) {
                 v.clock = ParseTimeColumn(Utf16(t), forms.format);
             }) && dateAndTimeRead;
         }
@@ -225,7 +225,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             }
         } else if (layout_.Has(Column::UtcOffset)) {
             // A zone's name in a column headed as an offset is read as a zone.
-            const std::string& t = field(Column::UtcOffset);
+            const std::string_view t = field(Column::UtcOffset);
             try {
                 v.hoursToGmt = 0.0 - ParseUtcOffset(t, forms.decimalSeparator);
             } catch (const convert::EConvertError&) {
@@ -308,7 +308,7 @@ std::string RowReducer::Message(const CsvRecord& record) {
 // from the row.
 bool RowReducer::IsNoReading(const CsvRecord& record) const {
     const auto empty = [&](Column c) {
-        return TrimmedBlanks(record[static_cast<std::size_t>(layout_.Index(c))]).empty();
+        return TrimmedBlanks(record.View(static_cast<std::size_t>(layout_.Index(c)))).empty();
     };
     const Column time = layout_.Has(Column::Timestamp) ? Column::Timestamp : Column::Time;
     if (!layout_.Has(time) || !empty(time)) {
@@ -325,7 +325,7 @@ bool RowReducer::IsNoReading(const CsvRecord& record) const {
     return blank * 2 >= fields;
 }
 
-void RowReducer::ZoneOffset(const std::string& zoneName, bool dateAndTimeRead,
+void RowReducer::ZoneOffset(std::string_view zoneName, bool dateAndTimeRead,
                             convert::ReadingValues& v, RowResult& result) {
     const ZoneLookup& lookup = zones_.Find(zoneName);
     if (!lookup.zone && !layout_.timeZone) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace series {
 
@@ -61,14 +62,14 @@ public:
                         std::string& note) const;
 
 private:
-    QStringView Utf16(const std::string& field);
+    QStringView Utf16(std::string_view field);
 
     // The offset of the reading in the named zone (of --time-zone or the
     // time_zone column); a bad name is noted as a bad column. The offset
     // needs the date and time read.
     void CompareCompass(RowResult& result);
 
-    void ZoneOffset(const std::string& zoneName, bool dateAndTimeRead, convert::ReadingValues& v,
+    void ZoneOffset(std::string_view zoneName, bool dateAndTimeRead, convert::ReadingValues& v,
                     RowResult& result);
     bool IsNoReading(const CsvRecord& record) const;
 
