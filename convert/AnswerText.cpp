@@ -206,14 +206,18 @@ QString AnswerText(double value, const FormatSettings& settings) {
 
 void AppendAnswerText(std::string& out, double value, std::string_view separator) {
     const AnswerPieces pieces = Answer(value);
-    const std::size_t separatorLength = pieces.separated ? separator.size() : 0;
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(pieces.beforeLength) + separatorLength +
-               static_cast<std::size_t>(pieces.afterLength));
-    char* p = out.data() + start;
-    p = std::copy(pieces.before, pieces.before + pieces.beforeLength, p);
-    p = std::copy(separator.data(), separator.data() + separatorLength, p);
-    std::copy(pieces.after, pieces.after + pieces.afterLength, p);
+    const std::string_view between = pieces.separated ? separator : std::string_view();
+    char text[64];  // the pieces and a separator of a few bytes, in one append
+    if (between.size() > sizeof text - sizeof pieces.before - sizeof pieces.after) {
+        out.append(pieces.before, static_cast<std::size_t>(pieces.beforeLength));
+        out += between;
+        out.append(pieces.after, static_cast<std::size_t>(pieces.afterLength));
+        return;
+    }
+    char* p = std::copy(pieces.before, pieces.before + pieces.beforeLength, text);
+    p = std::copy(between.begin(), between.end(), p);
+    p = std::copy(pieces.after, pieces.after + pieces.afterLength, p);
+    out.append(text, p);
 }
 
 }  // namespace convert

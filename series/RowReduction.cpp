@@ -54,6 +54,11 @@ const std::int64_t kLastCheckedDay = solar::JulianDayNumber(2100, 12, 31);
 // value (0 <= value < 10^width) with leading zeros to width digits, at p;
 // gives the end.
 char* PutDigits(char* p, int value, int width) {
+    if (width == 2) {
+        p[0] = static_cast<char>('0' + value / 10);
+        p[1] = static_cast<char>('0' + value % 10);
+        return p + 2;
+    }
     for (int i = width - 1; i >= 0; --i) {
         p[i] = static_cast<char>('0' + value % 10);
         value /= 10;
