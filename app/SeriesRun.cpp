@@ -375,6 +375,7 @@ int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, Series
     CsvRecord record;
     RowResult result;
     std::string head, tail;
+    std::string plainNote;  // the last note written as it stands, without quotes
     bool someBad = false;
     for (const auto& input : plan.inputs) {
         progress.Start(input->name);
@@ -402,7 +403,16 @@ int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, Series
                 if (!plan.columns.NoteFirst()) {
                     composer.Append(writer.BeginPlainField(), record, result);
                 }
-                writer.Field(result.note);
+                // Most notes repeat one text ("Sun below the horizon"): one
+                // seen to need no quotes is copied without a second look.
+                if (result.note.empty() || result.note == plainNote) {
+                    writer.Raw(result.note);
+                } else {
+                    writer.Field(result.note);
+                    if (!NeedsCsvQuotes(result.note, writer.delimiter())) {
+                        plainNote = result.note;
+                    }
+                }
                 if (!tail.empty()) {
                     writer.Raw(tail);
                 }

@@ -28,7 +28,8 @@ public:
     }
     std::string_view View(std::size_t i) const {
         if (inLine_) {
-            return std::string_view(plainText).substr(starts_[i], starts_[i + 1] - 1 - starts_[i]);
+            // starts_ holds offsets within plainText, each field's end the next start less one.
+            return std::string_view(plainText.data() + starts_[i], starts_[i + 1] - 1 - starts_[i]);
         }
         return fields_[i];
     }

@@ -49,8 +49,7 @@ void AppendFixed3(std::string& out, double value, std::string_view decimalSepara
                 p = std::copy(decimalSeparator.begin(), decimalSeparator.end(), p);
                 const auto rest = static_cast<int>(magnitude % 1000);
                 *p++ = static_cast<char>('0' + rest / 100);
-                *p++ = static_cast<char>('0' + rest / 10 % 10);
-                *p++ = static_cast<char>('0' + rest % 10);
+                p = PutTwoDigits(p, rest % 100);
                 out.append(text, p);
                 return;
             }

@@ -4,6 +4,7 @@
 #include "convert/ConvertErrors.h"
 #include "convert/TextConversions.h"
 #include "series/MinusSigns.h"
+#include "series/NumberText.h"
 #include "series/CivilDays.h"
 #include "series/SafeText.h"
 #include "solar/SolarGeometry.h"
@@ -50,21 +51,6 @@ void MarkBad(RowResult& result, Column column) { result.badColumns |= 1u << stat
 // The range where the solar series has been checked: 1900-01-01 to 2100-12-31.
 const std::int64_t kFirstCheckedDay = solar::JulianDayNumber(1900, 1, 1);
 const std::int64_t kLastCheckedDay = solar::JulianDayNumber(2100, 12, 31);
-
-// value (0 <= value < 10^width) with leading zeros to width digits, at p;
-// gives the end.
-char* PutDigits(char* p, int value, int width) {
-    if (width == 2) {
-        p[0] = static_cast<char>('0' + value / 10);
-        p[1] = static_cast<char>('0' + value % 10);
-        return p + 2;
-    }
-    for (int i = width - 1; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return p + width;
-}
 
 }  // namespace
 
@@ -447,20 +433,22 @@ void AppendUtc(std::string& out, double julianDate) {
         year = -year;
     }
     if (year < 10000) {
-        p = PutDigits(p, static_cast<int>(year), 4);
+        p = PutTwoDigits(p, static_cast<int>(year / 100));
+        p = PutTwoDigits(p, static_cast<int>(year % 100));
     } else {
         p = std::to_chars(p, text + 20, year).ptr;
     }
     *p++ = '-';
-    p = PutDigits(p, month, 2);
+    p = PutTwoDigits(p, month);
     *p++ = '-';
-    p = PutDigits(p, day, 2);
+    p = PutTwoDigits(p, day);
     *p++ = 'T';
-    p = PutDigits(p, static_cast<int>(second / 3600), 2);
+    const auto secondOfDay = static_cast<int>(second);  // [0, 86400)
+    p = PutTwoDigits(p, secondOfDay / 3600);
     *p++ = ':';
-    p = PutDigits(p, static_cast<int>(second / 60 % 60), 2);
+    p = PutTwoDigits(p, secondOfDay / 60 % 60);
     *p++ = ':';
-    p = PutDigits(p, static_cast<int>(second % 60), 2);
+    p = PutTwoDigits(p, secondOfDay % 60);
     *p++ = 'Z';
     out.append(text, p);
 }

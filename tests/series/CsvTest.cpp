@@ -133,6 +133,7 @@ TEST(CsvWriter, QuotesOnlyWhereNeeded) {
         std::string out;
         series::AppendCsvField(out, r.field, r.delimiter);
         EXPECT_EQ(out, r.written);
+        EXPECT_EQ(series::NeedsCsvQuotes(r.field, r.delimiter), out != r.field);
     }
 }
 
