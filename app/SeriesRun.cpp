@@ -75,19 +75,6 @@ private:
 };
 
 // Opens every input; each file's delimiter is the option's or its header's.
-// Appends text as UTF-8; answers are ASCII but for the decimal separator.
-void AppendUtf8(std::string& out, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            out += text.toStdString();
-            return;
-        }
-    }
-    for (const QChar c : text) {
-        out.push_back(static_cast<char>(c.unicode()));
-    }
-}
-
 // The output row of a record in two parts around its note (which the
 // checks may add to): the head, every field before the note, and the tail,
 // every field after it (none unless a file reduced before has them).
@@ -168,7 +155,7 @@ private:
     }
 
     void AppendField(std::string& out, const CsvRecord& record, std::size_t i) {
-        AppendCsvField(out, i < record.size() ? std::string_view(record[i]) : std::string_view(), delimiter_);
+        AppendCsvField(out, i < record.size() ? record.View(i) : std::string_view(), delimiter_);
     }
 
     // Answer k (an OutputColumns::Answer before the note) of a reduced
@@ -181,7 +168,7 @@ private:
             return Answer(out, [&](std::string& o) { AppendFixed3(o, result.altitude, separator_); });
         case OutputColumns::kY:
             return Answer(out, [&](std::string& o) {
-                AppendUtf8(o, convert::AnswerText(result.solution.yAngle, settings_.forms.format));
+                convert::AppendAnswerText(o, result.solution.yAngle, separator_);
             });
         case OutputColumns::kUtc:
             return Answer(out, [&](std::string& o) { AppendUtc(o, result.solution.julianDate); });
@@ -388,6 +375,7 @@ int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, Series
     CsvRecord record;
     RowResult result;
     std::string head, tail;
+    std::string plainNote;  // the last note written as it stands, without quotes
     bool someBad = false;
     for (const auto& input : plan.inputs) {
         progress.Start(input->name);
@@ -415,7 +403,16 @@ int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, Series
                 if (!plan.columns.NoteFirst()) {
                     composer.Append(writer.BeginPlainField(), record, result);
                 }
-                writer.Field(result.note);
+                // Most notes repeat one text ("Sun below the horizon"): one
+                // seen to need no quotes is copied without a second look.
+                if (result.note.empty() || result.note == plainNote) {
+                    writer.Raw(result.note);
+                } else {
+                    writer.Field(result.note);
+                    if (!NeedsCsvQuotes(result.note, writer.delimiter())) {
+                        plainNote = result.note;
+                    }
+                }
                 if (!tail.empty()) {
                     writer.Raw(tail);
                 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Runs Umbrant's benchmarks from a Release build and prints one table of
-figures and ratios, all measured in this run.
+figures and ratios, all measured in this run; with --series, the
+companion's figures alone (instructions a row against the calculation run,
+rows a second, peak memory).
 
-    python3 bench/report.py BUILD_DIR
+    python3 bench/report.py BUILD_DIR [--series]
 """
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -95,6 +98,52 @@ def series_figures(build):
         series_peak_memory(build, rows), series_peak_memory(build, 10 * rows)
 
 
+def callgrind_instructions(command, *options):
+    """Instructions callgrind counts for one run of command (a list)."""
+    run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *options,
+                          *command], capture_output=True, text=True, env=ENV)
+    counts = re.findall(r"Collected : (\d+)", run.stderr)
+    if not counts:
+        sys.exit(f"callgrind gave no count for {command}: {run.stderr[-400:]}")
+    return int(counts[-1])
+
+
+def instructions_per_row(build):
+    """Instructions a row, counted by callgrind as the difference of runs on
+    20,000 and 40,000 generated rows divided by 20,000: umbrant-series FILE
+    --output /dev/null, and convert::RunCalculation alone on the same rows'
+    eight field texts."""
+    series = os.path.join(build, "app", "umbrant-series")
+    calculation = os.path.join(build, "bench", "umbrant_calculation_rows")
+    counts = {}
+    with tempfile.TemporaryDirectory() as folder:
+        for rows in (20_000, 40_000):
+            path = os.path.join(folder, f"rows{rows}.csv")
+            with open(path, "wb") as f:
+                subprocess.run([os.path.join(build, "bench", "umbrant_series_rows"), str(rows)], stdout=f,
+                               check=True)
+            counts[rows] = (callgrind_instructions([series, path, "--output", "/dev/null"]),
+                            callgrind_instructions([calculation, path],
+                                                   "--toggle-collect=convert::RunCalculation*"))
+    return [(counts[40_000][i] - counts[20_000][i]) / 20_000 for i in range(2)]
+
+
+def series_only(build):
+    """The companion's own figures alone: instructions a row against the
+    calculation run, rows a second and peak memory for 1 and 3 million rows."""
+    series_row, run_row = instructions_per_row(build)
+    rows = 1_000_000
+    seconds = series_seconds(build, rows)
+    compass_seconds = series_seconds(build, rows, "--compass")
+    print(f"umbrant-series, instructions a row: {series_row:,.0f}")
+    print(f"convert::RunCalculation, instructions a row: {run_row:,.0f}")
+    print(f"ratio: {series_row / run_row:.2f} (goal: at most 1)")
+    print(f"umbrant-series, rows a second (1M rows): {rows / seconds:,.0f}")
+    print(f"umbrant-series with a compass column, rows a second: {rows / compass_seconds:,.0f}")
+    print(f"peak memory, 1M / 3M rows: {series_peak_memory(build, rows):.2f} / "
+          f"{series_peak_memory(build, 3 * rows):.2f} MiB")
+
+
 def notebook_seconds(build, samples, output="--magic", runs=5):
     """Median of whole runs of umbrant-series --magic (or --sam, each run into
     a new folder) on a field notebook of samples samples (sites of 7, each
@@ -148,6 +197,10 @@ def log_memory(build, rows):
 
 def main():
     build = sys.argv[1]
+    if sys.argv[2:] == ["--series"]:
+        series_only(build)
+        return
+    series_row, run_row = instructions_per_row(build)
     b = benchmarks(build)
     readings = 4096  # readings per iteration of the per-reading benchmarks
     texts = 12       # texts per iteration of the text benchmarks
@@ -196,6 +249,8 @@ def main():
          "at least 500,000"),
         ("umbrant-series with a compass column, rows per second", f"{compass_rows_per_s:,.0f}",
          "without", f"{rows_per_s:,.0f}", compass_rows_per_s / rows_per_s, "at least 400,000"),
+        ("umbrant-series, instructions a row (callgrind, 40k less 20k rows)", f"{series_row:,.0f}",
+         "calculation run, same rows", f"{run_row:,.0f}", series_row / run_row, "at most 1"),
         ("umbrant-series, per row start to finish", f"{row_ns:.0f} ns", "calculation run",
          f"{run:.0f} ns", row_ns / run, "at most 1.75"),
         ("umbrant-series, peak memory 1M / 10M rows", f"{mib_1m:.1f} / {mib_10m:.1f} MiB",

@@ -66,21 +66,28 @@ DecimalDigits RoundAt(const DecimalDigits& in, int lastPlace) {
     return out;
 }
 
-// "before", the separator and "after" (both ASCII) in one allocation.
-QString Join(const char* before, int beforeLength, const QString& separator, const char* after,
-             int afterLength) {
-    QString out(beforeLength + separator.size() + afterLength, Qt::Uninitialized);
-    const auto latin1 = [](char c) { return QChar(QLatin1Char(c)); };
-    QChar* p = out.data();
-    p = std::transform(before, before + beforeLength, p, latin1);
-    p = std::copy(separator.cbegin(), separator.cend(), p);
-    std::transform(after, after + afterLength, p, latin1);
-    return out;
-}
+// The answer in ASCII around the decimal separator: "before", then the
+// separator when there is one (not for "NAN", "INF", "-INF"), then "after".
+struct AnswerPieces {
+    char before[kPrecision + 3];  // "-" and up to six digits
+    int beforeLength = 0;
+    bool separated = true;
+    char after[16];  // one digit, or four digits and "E+ddd"
+    int afterLength = 0;
+
+    void Word(const char* word) {
+        beforeLength = 0;
+        for (const char* c = word; *c != '\0'; ++c) {
+            before[beforeLength++] = *c;
+        }
+        separated = false;
+    }
+};
 
 // Digits reaching down to 10^-1, as "[-]integer<separator>fraction".
-QString Fixed(bool negative, const DecimalDigits& d, const QString& separator) {
-    char integer[kPrecision + 3];
+AnswerPieces Fixed(bool negative, const DecimalDigits& d) {
+    AnswerPieces out;
+    char* integer = out.before;
     int length = 0;
     bool zero = true;
     if (negative) {
@@ -98,19 +105,24 @@ QString Fixed(bool negative, const DecimalDigits& d, const QString& separator) {
     const int fractionIndex = d.exponent + 1;
     const char fraction = fractionIndex >= 0 && fractionIndex < d.count ? d.digit[fractionIndex] : '0';
     zero = zero && fraction == '0';
-    const int skip = negative && zero ? 1 : 0;  // a value that rounds to zero has no sign
-    return Join(integer + skip, length - skip, separator, &fraction, kDecimals);
+    if (negative && zero) {
+        std::copy(integer + 1, integer + length, integer);  // a value that rounds to zero has no sign
+        --length;
+    }
+    out.beforeLength = length;
+    out.after[0] = fraction;
+    out.afterLength = kDecimals;
+    return out;
 }
 
 // Five significant digits and an exponent: "[-]d<separator>ddddE+x".
-QString Exponent(bool negative, const DecimalDigits& d, const QString& separator) {
-    char lead[2];
-    int leadLength = 0;
+AnswerPieces Exponent(bool negative, const DecimalDigits& d) {
+    AnswerPieces out;
     if (negative) {
-        lead[leadLength++] = '-';
+        out.before[out.beforeLength++] = '-';
     }
-    lead[leadLength++] = d.digit[0];
-    char rest[16];
+    out.before[out.beforeLength++] = d.digit[0];
+    char* rest = out.after;
     int restLength = 0;
     for (int i = 1; i < kPrecision; ++i) {
         rest[restLength++] = i < d.count ? d.digit[i] : '0';
@@ -118,24 +130,51 @@ QString Exponent(bool negative, const DecimalDigits& d, const QString& separator
     rest[restLength++] = 'E';
     rest[restLength++] = d.exponent < 0 ? '-' : '+';
     restLength = static_cast<int>(
-        std::to_chars(rest + restLength, rest + sizeof rest, std::abs(d.exponent)).ptr - rest);
-    return Join(lead, leadLength, separator, rest, restLength);
+        std::to_chars(rest + restLength, rest + sizeof out.after, std::abs(d.exponent)).ptr - rest);
+    out.afterLength = restLength;
+    return out;
 }
 
-}  // namespace
+// Below 10^4 the last kept place is always 10^-1: tenths by one product
+// and a floor. The product is within 1e-11 of value x 10 and the 18-digit
+// expansion within 1e-13, so a fraction of a tenth farther than 1e-6 from
+// one half rounds as the expansion's first cut digit does. Ties, near-ties
+// and larger values go to the expansion. Gives false when it does not apply.
+bool CommonFixed(double value, AnswerPieces& out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e4)) {
+        return false;
+    }
+    const double scaled = magnitude * 10.0;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;  // exact
+    if (std::fabs(fraction - 0.5) <= 1e-6) {
+        return false;
+    }
+    const auto tenths = static_cast<unsigned>(whole) + (fraction > 0.5 ? 1u : 0u);
+    char* p = out.before;
+    if (value < 0 && tenths != 0) {
+        *p++ = '-';  // a value that rounds to zero has no sign
+    }
+    p = std::to_chars(p, out.before + sizeof out.before, tenths / 10).ptr;
+    out.beforeLength = static_cast<int>(p - out.before);
+    out.after[0] = static_cast<char>('0' + tenths % 10);
+    out.afterLength = kDecimals;
+    return true;
+}
 
-QString AnswerText(double value, const FormatSettings& settings) {
+AnswerPieces Answer(double value) {
+    AnswerPieces out;
     if (std::isnan(value)) {
-        return QStringLiteral("NAN");
+        out.Word("NAN");
+        return out;
     }
     if (std::isinf(value)) {
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        out.Word(value < 0 ? "-INF" : "INF");
+        return out;
     }
-    if (value == 0.0) {
-        DecimalDigits zero;
-        zero.digit[0] = '0';
-        zero.count = 1;
-        return Fixed(false, zero, settings.decimalSeparator);
+    if (CommonFixed(value, out)) {
+        return out;
     }
     const bool negative = value < 0;
     const DecimalDigits expansion = Expand(std::fabs(value));
@@ -143,9 +182,42 @@ QString AnswerText(double value, const FormatSettings& settings) {
     const int lastPlace = std::max(expansion.exponent - (kPrecision - 1), -kDecimals);
     const DecimalDigits rounded = RoundAt(expansion, lastPlace);
     if (rounded.exponent >= kPrecision) {
-        return Exponent(negative, rounded, settings.decimalSeparator);
+        return Exponent(negative, rounded);
     }
-    return Fixed(negative, rounded, settings.decimalSeparator);
+    return Fixed(negative, rounded);
+}
+
+}  // namespace
+
+QString AnswerText(double value, const FormatSettings& settings) {
+    const AnswerPieces pieces = Answer(value);
+    const QString& separator = settings.decimalSeparator;
+    const qsizetype separatorLength = pieces.separated ? separator.size() : 0;
+    QString out(pieces.beforeLength + separatorLength + pieces.afterLength, Qt::Uninitialized);
+    const auto latin1 = [](char c) { return QChar(QLatin1Char(c)); };
+    QChar* p = out.data();
+    p = std::transform(pieces.before, pieces.before + pieces.beforeLength, p, latin1);
+    if (pieces.separated) {
+        p = std::copy(separator.cbegin(), separator.cend(), p);
+    }
+    std::transform(pieces.after, pieces.after + pieces.afterLength, p, latin1);
+    return out;
+}
+
+void AppendAnswerText(std::string& out, double value, std::string_view separator) {
+    const AnswerPieces pieces = Answer(value);
+    const std::string_view between = pieces.separated ? separator : std::string_view();
+    char text[64];  // the pieces and a separator of a few bytes, in one append
+    if (between.size() > sizeof text - sizeof pieces.before - sizeof pieces.after) {
+        out.append(pieces.before, static_cast<std::size_t>(pieces.beforeLength));
+        out += between;
+        out.append(pieces.after, static_cast<std::size_t>(pieces.afterLength));
+        return;
+    }
+    char* p = std::copy(pieces.before, pieces.before + pieces.beforeLength, text);
+    p = std::copy(between.begin(), between.end(), p);
+    p = std::copy(pieces.after, pieces.after + pieces.afterLength, p);
+    out.append(text, p);
 }
 
 }  // namespace convert

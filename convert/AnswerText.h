@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 namespace convert {
 
 // Fixed notation with precision 5 and one decimal: the value's decimal
@@ -16,5 +19,9 @@ namespace convert {
 // written with five significant digits and an exponent ("1.2346E+5"); NaN and
 // the infinities are "NAN", "INF" and "-INF".
 QString AnswerText(double value, const FormatSettings& settings);
+
+// The same text appended to out as UTF-8, with separator (UTF-8) for the
+// decimal separator.
+void AppendAnswerText(std::string& out, double value, std::string_view separator);
 
 }  // namespace convert

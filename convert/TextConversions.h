@@ -32,6 +32,12 @@ std::int32_t TextToInteger(QStringView text);
 // Throws EConvertError, also for hours, minutes or seconds out of range.
 double TextToTime(QStringView text, const FormatSettings& settings);
 
+// The time of day of hours, minutes and seconds, as a fraction of a day,
+// computed as TextToTime computes it.
+inline double TimeOfDayOf(int hour, int minute, int second) {
+    return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / 86400000.0;
+}
+
 // A clock time in whole hours, minutes and seconds.
 struct ClockTime {
     std::int32_t hour = 0;

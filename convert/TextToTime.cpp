@@ -114,7 +114,7 @@ double TextToTime(QStringView text, const FormatSettings& settings) {
     if (hour > 23 || minute > 59 || second > 59) {
         Bad();
     }
-    return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / 86400000.0;
+    return TimeOfDayOf(hour, minute, second);
 }
 
 ClockTime SplitTimeOfDay(double timeOfDay) {

@@ -1,5 +1,6 @@
 #include "series/CsvReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace series {
@@ -102,20 +103,34 @@ bool CsvReader::ReadPlainLine(CsvRecord& record, bool& blank) {
     record.unterminatedQuote = false;
     record.tooLong = false;
     record.plain = true;
-    record.plainText.assign(begin, lineEnd);
+    record.plainText.clear();
+    record.plainText.append(begin, length);
+    // Where each field starts; past kMaxFields the fields are split into
+    // strings as ReadRecord keeps them (the last kept one reused).
+    starts_.clear();
+    starts_.push_back(0);
     const char* field = begin;
     for (;;) {
         const auto* next = static_cast<const char*>(
             std::memchr(field, delimiter_, static_cast<std::size_t>(lineEnd - field)));
+        const char* fieldEnd = next == nullptr ? lineEnd : next;
+        starts_.push_back(static_cast<std::size_t>(fieldEnd - begin) + 1);
         if (next == nullptr) {
-            record.AddField(kMaxFields).assign(field, lineEnd);
             break;
         }
-        record.AddField(kMaxFields).assign(field, next);
         field = next + 1;
     }
+    if (starts_.size() - 1 <= kMaxFields) {
+        record.SetLineFields(starts_);
+        // A line of blanks, tabs and delimiters alone has blank fields only.
+        blank = std::all_of(begin, lineEnd, [this](char c) { return c == ' ' || c == '\t' || c == delimiter_; });
+    } else {
+        for (std::size_t i = 0; i + 1 < starts_.size(); ++i) {
+            record.AddField(kMaxFields).append(begin + starts_[i], starts_[i + 1] - 1 - starts_[i]);
+        }
+        blank = AllBlank(record);
+    }
     pos_ = newline + 1;
-    blank = AllBlank(record);
     return true;
 }
 

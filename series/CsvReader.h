@@ -14,12 +14,29 @@
 namespace series {
 
 // One record's fields, as UTF-8 bytes with the quoting undone. The strings
-// are reused from record to record.
+// are reused from record to record. A plain record's fields stay where
+// they stand in its line until a string of one is asked for: View reads
+// them without a copy.
 class CsvRecord {
 public:
     std::size_t size() const { return count_; }
-    const std::string& operator[](std::size_t i) const { return fields_[i]; }
+    const std::string& operator[](std::size_t i) const {
+        if (inLine_) {
+            SplitLine();
+        }
+        return fields_[i];
+    }
+    std::string_view View(std::size_t i) const {
+        if (inLine_) {
+            // starts_ holds offsets within plainText, each field's end the next start less one.
+            return std::string_view(plainText.data() + starts_[i], starts_[i + 1] - 1 - starts_[i]);
+        }
+        return fields_[i];
+    }
     std::vector<std::string> ToVector() const {
+        if (inLine_) {
+            SplitLine();
+        }
         return {fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_)};
     }
 
@@ -36,6 +53,15 @@ public:
     void Clear() {
         count_ = 0;
         droppedFields = 0;
+        inLine_ = false;
+    }
+    // The fields of plainText, each ending at a delimiter or at the end:
+    // field i starts at starts[i], and the next at starts[i + 1] (one past
+    // the end for the last). At most kMaxFields of CsvReader.
+    void SetLineFields(std::vector<std::size_t>& starts) {
+        count_ = starts.size() - 1;
+        starts_.swap(starts);
+        inLine_ = true;
     }
     // A field to fill; past maxFields kept, the last one again, emptied.
     std::string& AddField(std::size_t maxFields) {
@@ -54,8 +80,21 @@ public:
     }
 
 private:
-    std::vector<std::string> fields_;
+    // The strings of the fields of the line, made once they are asked for.
+    void SplitLine() const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (i == fields_.size()) {
+                fields_.emplace_back();
+            }
+            fields_[i].assign(View(i));
+        }
+        inLine_ = false;
+    }
+
+    mutable std::vector<std::string> fields_;
     std::size_t count_ = 0;
+    std::vector<std::size_t> starts_;
+    mutable bool inLine_ = false;  // the fields are in plainText at starts_, not yet in fields_
 };
 
 class CsvReader {
@@ -103,6 +142,7 @@ private:
     bool Fill();
     bool ReadRecord(CsvRecord& record);
     bool ReadPlainLine(CsvRecord& record, bool& blank);
+    std::vector<std::size_t> starts_;  // the field starts of a plain line, swapped with the record's
 
     std::FILE* in_;
     char delimiter_;

@@ -7,15 +7,17 @@
 
 namespace series {
 
-void AppendCsvField(std::string& out, std::string_view field, char delimiter) {
-    bool quote = false;
+bool NeedsCsvQuotes(std::string_view field, char delimiter) {
     for (const char c : field) {
         if (c == delimiter || c == '"' || c == '\r' || c == '\n') {
-            quote = true;
-            break;
+            return true;
         }
     }
-    if (!quote) {
+    return false;
+}
+
+void AppendCsvField(std::string& out, std::string_view field, char delimiter) {
+    if (!NeedsCsvQuotes(field, delimiter)) {
         out.append(field);
         return;
     }

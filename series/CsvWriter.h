@@ -13,6 +13,9 @@ namespace series {
 // delimiter, a quote, a carriage return or a line feed.
 void AppendCsvField(std::string& out, std::string_view field, char delimiter);
 
+// Whether AppendCsvField puts field in quotes.
+bool NeedsCsvQuotes(std::string_view field, char delimiter);
+
 // A record being written: fields go into one buffer, which is handed to
 // the file in blocks.
 class CsvWriter {

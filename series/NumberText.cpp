@@ -1,5 +1,6 @@
 #include "series/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -37,16 +38,21 @@ void AppendFixed3(std::string& out, double value, std::string_view decimalSepara
             const auto thousandths = static_cast<std::int64_t>(fraction > 0.5 ? whole + 1.0 : whole);
             const std::uint64_t magnitude =
                 static_cast<std::uint64_t>(thousandths < 0 ? -thousandths : thousandths);
-            if (thousandths < 0) {
-                out.push_back('-');  // never "-0.000": zero thousandths has no sign
+            // "-", at most 10 digits, the separator and three decimals, in one append.
+            char text[64];
+            if (decimalSeparator.size() <= sizeof text - 16) {
+                char* p = text;
+                if (thousandths < 0) {
+                    *p++ = '-';  // never "-0.000": zero thousandths has no sign
+                }
+                p = std::to_chars(p, text + 12, magnitude / 1000).ptr;
+                p = std::copy(decimalSeparator.begin(), decimalSeparator.end(), p);
+                const auto rest = static_cast<int>(magnitude % 1000);
+                *p++ = static_cast<char>('0' + rest / 100);
+                p = PutTwoDigits(p, rest % 100);
+                out.append(text, p);
+                return;
             }
-            out += std::to_string(magnitude / 1000);
-            out += decimalSeparator;
-            const auto rest = static_cast<int>(magnitude % 1000);
-            const char digits[3] = {static_cast<char>('0' + rest / 100), static_cast<char>('0' + rest / 10 % 10),
-                                    static_cast<char>('0' + rest % 10)};
-            out.append(digits, 3);
-            return;
         }
     }
     AppendFixed(out, value, 3, decimalSeparator);

@@ -19,6 +19,18 @@ void AppendFixed3(std::string& out, double value, std::string_view decimalSepara
 // decimal separator for the point.
 void AppendShortest(std::string& out, double value, std::string_view decimalSeparator);
 
+// value (0 <= value < 100) as two digits at p, from a table of the pairs
+// "00" to "99"; gives the end.
+inline char* PutTwoDigits(char* p, int value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    p[0] = kPairs[2 * value];
+    p[1] = kPairs[2 * value + 1];
+    return p + 2;
+}
+
 // A UTC offset in hours as +hh:mm, rounded to the minute: "-07:00", "+05:30".
 std::string OffsetText(double hours);
 

@@ -4,12 +4,14 @@
 #include "convert/ConvertErrors.h"
 #include "convert/TextConversions.h"
 #include "series/MinusSigns.h"
+#include "series/NumberText.h"
 #include "series/CivilDays.h"
 #include "series/SafeText.h"
 #include "solar/SolarGeometry.h"
 #include "solar/SolarSteps.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -34,7 +36,7 @@ void AppendFieldText(std::string& note, std::string_view text, bool forMessage) 
     note += '"';
 }
 
-void AppendBad(std::string& note, Column column, const std::string& text, bool forMessage) {
+void AppendBad(std::string& note, Column column, std::string_view text, bool forMessage) {
     if (!note.empty()) {
         note += "; ";
     }
@@ -50,28 +52,13 @@ void MarkBad(RowResult& result, Column column) { result.badColumns |= 1u << stat
 const std::int64_t kFirstCheckedDay = solar::JulianDayNumber(1900, 1, 1);
 const std::int64_t kLastCheckedDay = solar::JulianDayNumber(2100, 12, 31);
 
-// value (0 <= value < 10^width) with leading zeros to width digits, at p;
-// gives the end.
-char* PutDigits(char* p, int value, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return p + width;
-}
-
-void AppendDigits(std::string& out, int value, int width) {
-    char digits[4];
-    out.append(digits, PutDigits(digits, value, width));
-}
-
 }  // namespace
 
 RowReducer::RowReducer(const Layout& layout, const ReductionSettings& settings)
-    : layout_(layout), settings_(settings) {}
+    : layout_(layout), settings_(settings), plain_(settings.forms.format) {}
 
 // The field as UTF-16 for the window's conversions; ASCII without an allocation.
-QStringView RowReducer::Utf16(const std::string& field) {
+QStringView RowReducer::Utf16(std::string_view field) {
     const std::size_t n = field.size();
     if (scratch_.size() < n) {
         scratch_.resize(n);
@@ -110,7 +97,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
                                         std::to_string(layout_.fieldCount));
             for (std::size_t i = layout_.fieldCount; i < record.size(); ++i) {
                 result.note += i == layout_.fieldCount ? ": extra " : ", ";
-                AppendFieldText(result.note, record[i], forMessage_);
+                AppendFieldText(result.note, record.View(i), forMessage_);
             }
             if (record.droppedFields > 0) {
                 result.note += ", and " + std::to_string(record.droppedFields) + " more";
@@ -128,8 +115,8 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
     convert::ReadingValues& v = result.values;
     result.badColumns = 0;
     const TextForms& forms = settings_.forms;
-    const auto field = [&](Column c) -> const std::string& {
-        return record[static_cast<std::size_t>(layout_.Index(c))];
+    const auto field = [&](Column c) {
+        return record.View(static_cast<std::size_t>(layout_.Index(c)));
     };
     // Each column on its own, as the window reads its fields: a bad one is
     // named and the rest are still read; the overflow ends the reading.
@@ -148,11 +135,21 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             return false;
         }
     };
+    // The common spellings are read on the fast path; every other text,
+    // and every bad one, goes through the window's conversions.
     const auto real = [&](Column c, double& out) {
-        return convertColumn(c, [&](const std::string& t) { out = convert::TextToReal(Utf16(t), forms.format); });
+        if (const auto plain = plain_.Real(field(c))) {
+            out = *plain;
+            return true;
+        }
+        return convertColumn(c, [&](std::string_view t) { out = convert::TextToReal(Utf16(t), forms.format); });
     };
     const auto integer = [&](Column c, std::int32_t& out) {
-        convertColumn(c, [&](const std::string& t) { out = convert::TextToInteger(Utf16(t)); });
+        if (const auto plain = plain_.Integer(field(c))) {
+            out = *plain;
+            return true;
+        }
+        return convertColumn(c, [&](std::string_view t) { out = convert::TextToInteger(Utf16(t)); });
     };
 
     bool dateAndTimeRead = true;
@@ -188,7 +185,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             // A zone's offset needs a real date.
             dateAndTimeRead = result.badColumns == 0 && IsRealDate(v.year, v.month, v.day);
         } else if (layout_.Has(Column::Date)) {
-            dateAndTimeRead = convertColumn(Column::Date, [&](const std::string& t) {
+            dateAndTimeRead = convertColumn(Column::Date, [&](std::string_view t) {
                 const CalendarDate d = ParseDate(t, forms.dateFormat);
                 v.year = d.year;
                 v.month = d.month;
@@ -196,7 +193,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             });
         }
         if (layout_.Has(Column::Timestamp)) {
-            dateAndTimeRead = convertColumn(Column::Timestamp, [&](const std::string& t) {
+            dateAndTimeRead = convertColumn(Column::Timestamp, [&](std::string_view t) {
                 const LocalTimestamp stamp = ParseTimestamp(t, forms);
                 v.year = stamp.date.year;
                 v.month = stamp.date.month;
@@ -204,8 +201,10 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
                 v.clock = stamp.clock;
                 stampOffset = stamp.utcOffsetHours;
             }) && dateAndTimeRead;
+        } else if (const auto plain = plain_.TimeOfDay(field(Column::Time))) {
+            v.clock = convert::SplitTimeOfDay(*plain);  // as ParseTimeColumn splits the window's time
         } else {
-            dateAndTimeRead = convertColumn(Column::Time, [&](const std::string& t) {
+            dateAndTimeRead = convertColumn(Column::Time, [&](std::string_view t) {
                 v.clock = ParseTimeColumn(Utf16(t), forms.format);
             }) && dateAndTimeRead;
         }
@@ -213,12 +212,13 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
         if (layout_.hoursToGmt) {
             v.hoursToGmt = *layout_.hoursToGmt;
         } else if (layout_.Has(Column::HoursToGmt)) {
-            convertColumn(Column::HoursToGmt, [&](const std::string& t) {
-                v.hoursToGmt = convert::TextToInteger(Utf16(t));  // widened
-            });
+            std::int32_t hours = 0;
+            if (integer(Column::HoursToGmt, hours)) {
+                v.hoursToGmt = hours;  // widened
+            }
         } else if (layout_.Has(Column::UtcOffset)) {
             // A zone's name in a column headed as an offset is read as a zone.
-            const std::string& t = field(Column::UtcOffset);
+            const std::string_view t = field(Column::UtcOffset);
             try {
                 v.hoursToGmt = 0.0 - ParseUtcOffset(t, forms.decimalSeparator);
             } catch (const convert::EConvertError&) {
@@ -301,7 +301,7 @@ std::string RowReducer::Message(const CsvRecord& record) {
 // from the row.
 bool RowReducer::IsNoReading(const CsvRecord& record) const {
     const auto empty = [&](Column c) {
-        return TrimmedBlanks(record[static_cast<std::size_t>(layout_.Index(c))]).empty();
+        return TrimmedBlanks(record.View(static_cast<std::size_t>(layout_.Index(c)))).empty();
     };
     const Column time = layout_.Has(Column::Timestamp) ? Column::Timestamp : Column::Time;
     if (!layout_.Has(time) || !empty(time)) {
@@ -318,7 +318,7 @@ bool RowReducer::IsNoReading(const CsvRecord& record) const {
     return blank * 2 >= fields;
 }
 
-void RowReducer::ZoneOffset(const std::string& zoneName, bool dateAndTimeRead,
+void RowReducer::ZoneOffset(std::string_view zoneName, bool dateAndTimeRead,
                             convert::ReadingValues& v, RowResult& result) {
     const ZoneLookup& lookup = zones_.Find(zoneName);
     if (!lookup.zone && !layout_.timeZone) {
@@ -373,7 +373,11 @@ void RowReducer::AppendWarnings(const convert::ReadingValues& v, double altitude
     if (quarters != std::floor(quarters)) {
         AppendItem(note, "offset not a whole number of quarter hours");
     }
-    const std::int64_t day = solar::JulianDayNumber(v.year, v.month, v.day);
+    // Days 1 to 31 of any month of 1901 to 2099 lie within the range (the
+    // day number goes on past a month's end): no day number needed.
+    const bool surelyChecked = v.year > 1900 && v.year < 2100 && v.month >= 1 && v.month <= 12 && v.day >= 1 &&
+                               v.day <= 31;
+    const std::int64_t day = surelyChecked ? kFirstCheckedDay : solar::JulianDayNumber(v.year, v.month, v.day);
     if (day < kFirstCheckedDay || day > kLastCheckedDay) {
         AppendItem(note, "date outside 1900 to 2100, where the solar series is unchecked");
     }
@@ -424,27 +428,29 @@ void AppendUtc(std::string& out, double julianDate) {
     std::int64_t year = 0;
     int month = 0, day = 0;
     CivilFromDays(julianDay - kUnixEpochJulianDay, year, month, day);
+    char text[40];  // [-]YYYY-MM-DDTHH:MM:SSZ, the year of up to 19 digits
+    char* p = text;
     if (year < 0) {
-        out.push_back('-');
+        *p++ = '-';
         year = -year;
     }
     if (year < 10000) {
-        AppendDigits(out, static_cast<int>(year), 4);
+        p = PutTwoDigits(p, static_cast<int>(year / 100));
+        p = PutTwoDigits(p, static_cast<int>(year % 100));
     } else {
-        out += std::to_string(year);
+        p = std::to_chars(p, text + 20, year).ptr;
     }
-    char text[16];  // -MM-DDTHH:MM:SSZ
-    char* p = text;
     *p++ = '-';
-    p = PutDigits(p, month, 2);
+    p = PutTwoDigits(p, month);
     *p++ = '-';
-    p = PutDigits(p, day, 2);
+    p = PutTwoDigits(p, day);
     *p++ = 'T';
-    p = PutDigits(p, static_cast<int>(second / 3600), 2);
+    const auto secondOfDay = static_cast<int>(second);  // [0, 86400)
+    p = PutTwoDigits(p, secondOfDay / 3600);
     *p++ = ':';
-    p = PutDigits(p, static_cast<int>(second / 60 % 60), 2);
+    p = PutTwoDigits(p, secondOfDay / 60 % 60);
     *p++ = ':';
-    p = PutDigits(p, static_cast<int>(second % 60), 2);
+    p = PutTwoDigits(p, secondOfDay % 60);
     *p++ = 'Z';
     out.append(text, p);
 }

@@ -4,6 +4,7 @@
 // altitude, and a note naming every bad column or every warning.
 
 #include "convert/FormatSettings.h"
+#include "convert/PlainTexts.h"
 #include "convert/Reading.h"
 #include "series/CsvReader.h"
 #include "series/Layout.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace series {
 
@@ -61,19 +63,20 @@ public:
                         std::string& note) const;
 
 private:
-    QStringView Utf16(const std::string& field);
+    QStringView Utf16(std::string_view field);
 
     // The offset of the reading in the named zone (of --time-zone or the
     // time_zone column); a bad name is noted as a bad column. The offset
     // needs the date and time read.
     void CompareCompass(RowResult& result);
 
-    void ZoneOffset(const std::string& zoneName, bool dateAndTimeRead, convert::ReadingValues& v,
+    void ZoneOffset(std::string_view zoneName, bool dateAndTimeRead, convert::ReadingValues& v,
                     RowResult& result);
     bool IsNoReading(const CsvRecord& record) const;
 
     Layout layout_;
     ReductionSettings settings_;
+    convert::PlainTexts plain_;  // the common spellings, read without the window's conversions
     ZoneCache zones_;
     ModelDeclinations model_;
     std::string zoneNote_;  // a skipped or repeated local time, for the note

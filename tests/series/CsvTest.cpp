@@ -22,7 +22,13 @@ std::vector<Read> ReadAll(const std::string& text, char delimiter = ',') {
     series::CsvRecord record;
     std::vector<Read> out;
     while (reader.Next(record)) {
+        // The fields read in place, before any is made a string, are the strings.
+        std::vector<std::string> viewed;
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            viewed.emplace_back(record.View(i));
+        }
         out.push_back({record.ToVector(), record.line, record.unterminatedQuote});
+        EXPECT_EQ(viewed, out.back().fields);
     }
     std::fclose(in);
     return out;
@@ -127,6 +133,7 @@ TEST(CsvWriter, QuotesOnlyWhereNeeded) {
         std::string out;
         series::AppendCsvField(out, r.field, r.delimiter);
         EXPECT_EQ(out, r.written);
+        EXPECT_EQ(series::NeedsCsvQuotes(r.field, r.delimiter), out != r.field);
     }
 }
 

@@ -245,6 +245,33 @@ TEST(SeriesRun, NotesWarningsAndKeepsTheAnswer) {
               "Sun above 40 degrees: the time moves the azimuth most");
 }
 
+// Rows of one file whose notes repeat, some needing quotes and some not:
+// each note is written as it would be alone.
+TEST(SeriesRun, WritesRepeatedNotesQuotedOnlyWhereNeeded) {
+    const char* below = "0,0,0,2001,1,1,0.0.0,0";
+    const char* bad = "x,0,0,2001,1,1,0.0.0,0";  // its note quotes the field
+    const char* clear = "237.8,37.45,45,2001,6,21,10.30.0,7";
+    const std::string rows[] = {below, below, bad, below, clear, below, bad, bad, clear, clear, below};
+    std::string input = std::string(kWindowHeader) + "\n";
+    for (const std::string& row : rows) {
+        input += row + "\n";
+    }
+    const SeriesOutput run = RunSeriesOn(input, InLocale("C"));
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), std::size(rows) + 1);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const std::string& line = lines[i + 1];
+        if (rows[i] == below) {
+            EXPECT_TRUE(line.ends_with(",Sun below the horizon")) << line;
+        } else if (rows[i] == bad) {
+            EXPECT_TRUE(line.ends_with(",\"bad longitude \"\"x\"\"\"")) << line;
+        } else {
+            EXPECT_TRUE(line.ends_with("Z,")) << line;  // the UTC moment, then an empty note
+        }
+    }
+}
+
 TEST(SeriesRun, GivesMalformedRecordsTheirOwnRecordAndGoesOn) {
     const SeriesOutput run = RunSeriesOn(
         "a,shadow_angle,time\n"
