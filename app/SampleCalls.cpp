@@ -210,7 +210,10 @@ QString SampleRowsForWindow(const samples::SamplesResult& result, const std::vec
 }
 
 QString SamplesCommandForWindow(const QStringList& files, const samples::SampleOptions& options) {
+    // Notebooks and sheets are read only for their tables: the command
+    // writes them to ./magic and every site's check to standard output.
     CommandOutputs outputs;
+    outputs.magic = "magic";
     outputs.summary = "-";
     return QString::fromStdString(SeriesCommandLine(OptionsOf(options), Paths(files), outputs));
 }

@@ -18,6 +18,7 @@
 #include "window/UmbrantWindow.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDirIterator>
@@ -287,6 +288,19 @@ private slots:
         QFile written(summary);
         QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(err));
         QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(written.readAll()));
+
+        // The command shown, pasted into a shell, prints the same summary.
+        const QString shown = view()->Command()->text();
+        QVERIFY(shown.startsWith(QStringLiteral("umbrant-series ")));
+        QProcess shell;
+        QDir().mkpath(Path(QStringLiteral("shell")));
+        shell.setWorkingDirectory(Path(QStringLiteral("shell")));
+        shell.start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"), QStringLiteral("\"$0\"") + shown.mid(14),
+                     QStringLiteral(UMBRANT_SERIES_PROGRAM)});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QApplication::clipboard()->text());
     }
 
     // An option changed: the rows, the check and the copy follow at once,

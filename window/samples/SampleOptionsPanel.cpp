@@ -61,7 +61,7 @@ SampleOptionsPanel::SampleOptionsPanel(QWidget* parent) : QWidget(parent) {
     form->addRow(label(QStringLiteral("Co&nvention:"), convention_), convention_);
     form->addRow(label(QStringLiteral("Sample na&ming:"), naming_), naming_);
     form->addRow(label(QStringLiteral("Locat&ion:"), location_), location_);
-    form->addRow(label(QStringLiteral("Shadow dia&l:"), dial_), dial_);
+    form->addRow(label(QStringLiteral("S&hadow dial:"), dial_), dial_);
 
     const auto changedByUser = [this] {
         UpdateEnabled();
