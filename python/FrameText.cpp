@@ -66,6 +66,18 @@ std::int64_t LineBreaks(std::string_view text) {
     return breaks;
 }
 
+// Whether every filled cell is a str of ASCII alone (compact: its
+// characters follow the object), the common column of texts.
+bool AsciiOnly(PyObject* const* objects, const bool* missing, std::size_t rows) {
+    for (std::size_t row = 0; row < rows; ++row) {
+        PyObject* object = objects[row];
+        if (!missing[row] && (object == nullptr || !PyUnicode_CheckExact(object) || !PyUnicode_IS_COMPACT_ASCII(object))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <typename T>
 py::array_t<T, py::array::c_style | py::array::forcecast> ArrayOf(const py::handle& values) {
     return py::array_t<T, py::array::c_style | py::array::forcecast>::ensure(values);
@@ -127,8 +139,14 @@ FrameColumns::FrameColumns(std::vector<std::string> names, const py::list& colum
         }
         keep_.push_back(values);
         if (kind == "o") {
-            column.texts.resize(rows);
             PyObject* const* objects = static_cast<PyObject* const*>(values.data());
+            if (AsciiOnly(objects, column.missing, rows)) {
+                column.kind = Kind::AsciiTexts;
+                column.objects = objects;
+                columns_.push_back(std::move(column));
+                continue;
+            }
+            column.texts.resize(rows);
             for (std::size_t row = 0; row < rows; ++row) {
                 PyObject* object = objects[row];
                 if (column.missing[row] || object == nullptr || object == Py_None) {
@@ -184,6 +202,11 @@ void FrameColumns::Cell(std::size_t c, std::size_t row, std::string& out) const 
     case Kind::Bools:
         out += column.bools[row] ? "True" : "False";
         return;
+    case Kind::AsciiTexts: {
+        PyObject* text = column.objects[row];  // kept alive by the array; no GIL needed to read it
+        out.append(static_cast<const char*>(PyUnicode_DATA(text)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(text)));
+        return;
+    }
     case Kind::Texts:
         out += column.texts[row];
         return;

@@ -102,8 +102,7 @@ def answer_frame(result, frame=None):
         # The frame's columns as they are, the answers after them.
         out = frame.copy()
         for name, source in zip(result["output_header"][fields:], sources[fields:]):
-            out[name] = np.asarray(answers[_ANSWERS[-1 - source]], dtype=object) \
-                if _ANSWERS[-1 - source] == "note" else answers[_ANSWERS[-1 - source]]
+            out[name] = answers[_ANSWERS[-1 - source]]
         return out
     columns = []
     for source in sources:
