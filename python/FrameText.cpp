@@ -21,7 +21,23 @@ std::string_view ShortestText(double value, char (&buffer)[64]) {
     static constexpr double kPowers[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e-4 && magnitude < 1e15) {
-        for (int k = 0; k < 7; ++k) {
+        // Below 1e9 a double's spacing is under 1e-6, so at most one text of
+        // k <= 6 decimals reads back as value, and llround(value * 1e6) is the
+        // millionths of the one of 6: the least k is 6 less its trailing zeros.
+        int first = 0;
+        if (magnitude < 1e9) {
+            std::int64_t millionths = std::llround(value * 1e6);
+            if (static_cast<double>(millionths) / 1e6 != value) {
+                first = 7;  // no text of 6 decimals or fewer
+            } else {
+                first = 6;
+                while (first > 0 && millionths % 10 == 0) {
+                    millionths /= 10;
+                    --first;
+                }
+            }
+        }
+        for (int k = first; k < 7; ++k) {
             const double scaled = value * kPowers[k];
             if (std::fabs(scaled) >= 4503599627370496.0) {  // 2^52: no longer exact
                 break;
