@@ -159,7 +159,7 @@ def _run(function, words, folder_option=None, folder=None, sources=()):
     if folder is not None:
         words = words + [f"--{folder_option}={os.fsdecode(folder)}"]
     try:
-        status, _, messages = _umbrant._run(words + ["--"] + files)
+        status, _, messages, _ = _umbrant._run(words + ["--"] + files)
     except ValueError as error:
         raise _options.usage_error(function, error) from None
     text = messages.decode("utf-8", "replace")
