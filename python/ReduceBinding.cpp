@@ -66,7 +66,7 @@ public:
             azimuths[row] = result.solution.azimuth;
             altitudes[row] = result.altitude;
             ys[row] = YOf(result.solution.yAngle);
-            moments[row] = SecondsOf(result.solution.julianDate);
+            moments[row] = NanosecondsOf(SecondsOf(result.solution.julianDate));
             if (compass_ && result.compass) {
                 declinations[row] = result.declination;
             }
@@ -199,6 +199,12 @@ private:
         return value;
     }
 
+    // Nanoseconds since 1970 as pandas keeps moments; NaT past what it holds.
+    static std::int64_t NanosecondsOf(std::int64_t seconds) {
+        constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max() / 1'000'000'000 - 1;
+        return seconds == kNoMoment || seconds > kLatest || seconds < -kLatest ? kNoMoment : seconds * 1'000'000'000;
+    }
+
     // The moment umbrant-series writes, YYYY-MM-DDTHH:MM:SSZ, as seconds
     // since 1970.
     std::int64_t SecondsOf(double julianDate) {
@@ -219,7 +225,7 @@ private:
 
 public:
     std::vector<double> azimuths, altitudes, ys, declinations, modelDeclinations;
-    std::vector<std::int64_t> moments;
+    std::vector<std::int64_t> moments;  // nanoseconds since 1970, UTC
     std::vector<std::uint32_t> notes;  // into noteTable_
     bool interrupted() const { return interrupted_; }
 

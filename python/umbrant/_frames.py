@@ -7,9 +7,6 @@ import pandas as pd
 from . import _umbrant
 
 _NO_MOMENT = np.iinfo(np.int64).min
-# Seconds since 1970 that pandas' nanosecond datetimes can hold.
-_LATEST = (np.iinfo(np.int64).max // 1_000_000_000) - 1
-_EARLIEST = -_LATEST
 
 
 def utc_seconds(utc):
@@ -37,13 +34,11 @@ def _floor_seconds(nanoseconds, missing):
     return np.where(np.asarray(missing), _NO_MOMENT, seconds).astype(np.int64)
 
 
-def moments(seconds):
-    """Timezone-aware UTC datetimes of seconds since 1970; NaT where none
-    (or past what pandas holds)."""
-    seconds = np.asarray(seconds, dtype=np.int64)
-    usable = (seconds >= _EARLIEST) & (seconds <= _LATEST)
-    ns = np.where(usable, seconds * 1_000_000_000, _NO_MOMENT)
-    return pd.DatetimeIndex(ns.view("datetime64[ns]")).tz_localize("UTC")
+def moments(nanoseconds):
+    """Timezone-aware UTC datetimes of nanoseconds since 1970 (NaT the
+    sentinel), without a copy."""
+    values = np.asarray(nanoseconds, dtype=np.int64).view("datetime64[ns]")
+    return pd.arrays.DatetimeArray(values, dtype=pd.DatetimeTZDtype(tz="UTC"))
 
 
 def frame_columns(frame):
