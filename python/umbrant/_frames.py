@@ -1,6 +1,8 @@
 """DataFrames to and from the C++ core: a frame's columns as arrays, the
 answers as typed columns. No reading is computed here."""
 
+import threading
+
 import numpy as np
 import pandas as pd
 
@@ -78,9 +80,28 @@ def _typed(texts):
 _ANSWERS = ("azimuth", "altitude", "y", "utc", "declination", "model_declination", "note")
 
 
-def answer_frame(result, frame=None):
+class FrameCopy:
+    """A deep copy of a frame made on another thread, alongside the core's
+    reduction (which runs without the GIL): the copy of a million rows of
+    str objects is no longer time added to the reduction's."""
+
+    def __init__(self, frame):
+        self._copy = None
+        self._thread = threading.Thread(target=self._make, args=(frame,), daemon=True)
+        self._thread.start()
+
+    def _make(self, frame):
+        self._copy = frame.copy()
+
+    def result(self):
+        self._thread.join()
+        return self._copy
+
+
+def answer_frame(result, frame=None, copy=None):
     """The DataFrame of a reduction: the output columns in the command's
-    order and names, the input's columns from frame or from the file's texts."""
+    order and names, the input's columns from frame or from the file's texts;
+    copy, when given, the FrameCopy of frame to add the answers to."""
     rows = len(result["note"])
     answers = {
         "azimuth": result["azimuth"],
@@ -95,7 +116,8 @@ def answer_frame(result, frame=None):
     fields = frame.shape[1] if frame is not None else 0
     if frame is not None and sources[:fields] == list(range(fields)) and all(s < 0 for s in sources[fields:]):
         # The frame's columns as they are, the answers after them.
-        out = frame.copy()
+        out = copy.result() if copy is not None else None
+        out = frame.copy() if out is None else out
         for name, source in zip(result["output_header"][fields:], sources[fields:]):
             out[name] = answers[_ANSWERS[-1 - source]]
         return out
