@@ -321,8 +321,9 @@ public:
         }
     }
 
-    // The picture, when one is asked for; throws FileError.
-    void WritePicture() {
+    // The picture, when one is asked for, and each series' panel alone
+    // into seriesPictures when given; throws FileError.
+    void WritePicture(std::vector<std::string>* seriesPictures) {
         if (!plan_.plot) {
             return;
         }
@@ -337,6 +338,14 @@ public:
             std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), picture_->Stream()) !=
                 static_cast<std::size_t>(bytes.size())) {
             throw FileError("--plot " + name + ": " + (error.empty() ? std::strerror(errno) : error));
+        }
+        if (seriesPictures != nullptr) {
+            for (const PlotSeries& panel : plot_) {
+                if (!RenderPlot(*plan_.plotFormat, {panel}, bytes, error)) {
+                    throw FileError("--plot " + name + ": " + error);
+                }
+                seriesPictures->emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            }
         }
         if (notDrawn_ > 0) {
             std::fprintf(err_, "%s: %s: the first %zu of %zu series are drawn\n", kProgram, name.c_str(),
@@ -467,7 +476,7 @@ void OpenOutput(std::optional<OutputFile>& file, const std::optional<OutputTarge
 
 }  // namespace
 
-int RunSeries(const RunOptions& options, const RunStreams& streams) {
+int RunSeries(const RunOptions& options, const RunStreams& streams, std::vector<std::string>* seriesPictures) {
     if (options.magic || options.sam) {
         return RunNotebooks(options, streams);
     }
@@ -497,7 +506,7 @@ int RunSeries(const RunOptions& options, const RunStreams& streams) {
                 writer.ThrowFailed();
             }
             if (checks) {
-                checks->WritePicture();
+                checks->WritePicture(seriesPictures);
             }
         }
         // Every output takes its place, or none does.

@@ -49,6 +49,9 @@ struct RunOptions {
 // Exit status: 0 when every reading was reduced (warnings allowed), 1 when
 // some could not be, 2 for a usage error or a file that cannot be read or
 // written. A usage error writes no record.
-int RunSeries(const RunOptions& options, const RunStreams& streams);
+// With --plot and seriesPictures, each drawn series' own panel also goes
+// there, in the picture's format, one picture per series.
+int RunSeries(const RunOptions& options, const RunStreams& streams,
+              std::vector<std::string>* seriesPictures = nullptr);
 
 }  // namespace series

@@ -21,7 +21,23 @@ std::string_view ShortestText(double value, char (&buffer)[64]) {
     static constexpr double kPowers[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e-4 && magnitude < 1e15) {
-        for (int k = 0; k < 7; ++k) {
+        // Below 1e9 a double's spacing is under 1e-6, so at most one text of
+        // k <= 6 decimals reads back as value, and llround(value * 1e6) is the
+        // millionths of the one of 6: the least k is 6 less its trailing zeros.
+        int first = 0;
+        if (magnitude < 1e9) {
+            std::int64_t millionths = std::llround(value * 1e6);
+            if (static_cast<double>(millionths) / 1e6 != value) {
+                first = 7;  // no text of 6 decimals or fewer
+            } else {
+                first = 6;
+                while (first > 0 && millionths % 10 == 0) {
+                    millionths /= 10;
+                    --first;
+                }
+            }
+        }
+        for (int k = first; k < 7; ++k) {
             const double scaled = value * kPowers[k];
             if (std::fabs(scaled) >= 4503599627370496.0) {  // 2^52: no longer exact
                 break;
@@ -64,6 +80,18 @@ std::int64_t LineBreaks(std::string_view text) {
         }
     }
     return breaks;
+}
+
+// Whether every filled cell is a str of ASCII alone (compact: its
+// characters follow the object), the common column of texts.
+bool AsciiOnly(PyObject* const* objects, const bool* missing, std::size_t rows) {
+    for (std::size_t row = 0; row < rows; ++row) {
+        PyObject* object = objects[row];
+        if (!missing[row] && (object == nullptr || !PyUnicode_CheckExact(object) || !PyUnicode_IS_COMPACT_ASCII(object))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 template <typename T>
@@ -127,8 +155,14 @@ FrameColumns::FrameColumns(std::vector<std::string> names, const py::list& colum
         }
         keep_.push_back(values);
         if (kind == "o") {
-            column.texts.resize(rows);
             PyObject* const* objects = static_cast<PyObject* const*>(values.data());
+            if (AsciiOnly(objects, column.missing, rows)) {
+                column.kind = Kind::AsciiTexts;
+                column.objects = objects;
+                columns_.push_back(std::move(column));
+                continue;
+            }
+            column.texts.resize(rows);
             for (std::size_t row = 0; row < rows; ++row) {
                 PyObject* object = objects[row];
                 if (column.missing[row] || object == nullptr || object == Py_None) {
@@ -184,6 +218,11 @@ void FrameColumns::Cell(std::size_t c, std::size_t row, std::string& out) const 
     case Kind::Bools:
         out += column.bools[row] ? "True" : "False";
         return;
+    case Kind::AsciiTexts: {
+        PyObject* text = column.objects[row];  // kept alive by the array; no GIL needed to read it
+        out.append(static_cast<const char*>(PyUnicode_DATA(text)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(text)));
+        return;
+    }
     case Kind::Texts:
         out += column.texts[row];
         return;

@@ -31,14 +31,17 @@ public:
     void Cell(std::size_t column, std::size_t row, std::string& out) const;
 
 private:
-    enum class Kind { Floats, Integers, Bools, Texts };
+    enum class Kind { Floats, Integers, Bools, AsciiTexts, Texts };
     struct Column {
         Kind kind = Kind::Texts;
         const bool* missing = nullptr;
         const double* floats = nullptr;
         const std::int64_t* integers = nullptr;
         const bool* bools = nullptr;
-        std::vector<std::string_view> texts;  // the UTF-8 that Python keeps with each str
+        // A column of plain ASCII str objects alone: their characters are
+        // their UTF-8, read straight from the objects the array holds.
+        PyObject* const* objects = nullptr;
+        std::vector<std::string_view> texts;  // any other: the UTF-8 Python keeps with each str
     };
     std::vector<std::string> names_;
     std::string separator_;

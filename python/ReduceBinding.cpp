@@ -32,17 +32,12 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t kNoMoment = std::numeric_limits<std::int64_t>::min();  // NaT
 constexpr std::int64_t kRowsBetweenSignalChecks = 1 << 14;
 
-enum class RowKind : std::int8_t { Reduced, Bad, Malformed, NotAReading };
-
 // Every record's fields and answers, column by column.
 class AnswerColumns : public series::ReducedRowSink {
 public:
     // Rows of a frame (frame given), or of files, whose fields are kept.
-    AnswerColumns(const FrameColumns* frame, const FrameRecords* records) : records_(records) {
-        if (frame != nullptr) {
-            Resize(frame->Rows());
-        }
-    }
+    AnswerColumns(const FrameColumns* frame, const FrameRecords* records)
+        : records_(records), frameRows_(frame != nullptr ? frame->Rows() : 0) {}
 
     void Start(const std::vector<std::string>& header, const series::RunPlan& plan) override {
         header_ = header;
@@ -52,6 +47,7 @@ public:
         sources_ = plan.columns.fieldSources;
         outputHeader_ = plan.columns.Header(header);
         fields_.resize(records_ == nullptr ? header.size() : 0);
+        Resize(frameRows_);
     }
 
     bool Row(const series::CsvRecord& record, const series::RowResult& result) override {
@@ -59,24 +55,22 @@ public:
         if (records_ != nullptr) {
             row = records_->Row();
         } else {
-            row = lines.size();
+            row = notes.size();
             Resize(row + 1);
             for (std::size_t f = 0; f < fields_.size(); ++f) {
                 fields_[f].push_back(f < record.size() ? record[f] : std::string());
             }
         }
-        lines[row] = record.line;
-        notes[row] = result.note;
-        kinds[row] = static_cast<std::int8_t>(KindOf(result.status));
+        notes[row] = NoteIndex(result.note);
         if (result.status == series::RowResult::Status::Reduced) {
             azimuths[row] = result.solution.azimuth;
             altitudes[row] = result.altitude;
             ys[row] = YOf(result.solution.yAngle);
-            moments[row] = SecondsOf(result.solution.julianDate);
-            if (result.compass) {
+            moments[row] = NanosecondsOf(SecondsOf(result.solution.julianDate));
+            if (compass_ && result.compass) {
                 declinations[row] = result.declination;
             }
-            if (result.modelDeclination) {
+            if (compass_ && result.modelDeclination) {
                 modelDeclinations[row] = *result.modelDeclination;
             }
         }
@@ -84,6 +78,9 @@ public:
     }
 
     py::dict ToPython(int status, const std::string& messages) {
+        if (notes.size() < frameRows_) {
+            Resize(frameRows_);  // every row of a frame has its answers, reduced or not
+        }
         py::dict out;
         out["status"] = status;
         out["messages"] = py::bytes(messages);
@@ -103,41 +100,18 @@ public:
             fields.append(texts);
         }
         out["fields"] = fields;
-        out["line"] = Array(lines);
         out["azimuth"] = Array(azimuths);
         out["altitude"] = Array(altitudes);
         out["y"] = Array(ys);
         out["utc"] = Array(moments);
-        out["declination"] = Array(declinations);
-        out["model_declination"] = Array(modelDeclinations);
-        out["kind"] = Array(kinds);
-        // A note that many rows share (a high Sun, say) is one str.
-        py::list noteTexts(notes.size());
-        std::unordered_map<std::string, py::str> made;
-        for (std::size_t i = 0; i < notes.size(); ++i) {
-            auto [at, added] = made.try_emplace(notes[i]);
-            if (added) {
-                at->second = Text(notes[i]);
-            }
-            noteTexts[i] = at->second;
-            if (made.size() > 4096) {
-                made.clear();
-            }
-        }
-        out["note"] = noteTexts;
+        // Without a compass column the run has no declinations to give.
+        out["declination"] = compass_ ? py::object(Array(declinations)) : py::none();
+        out["model_declination"] = compass_ ? py::object(Array(modelDeclinations)) : py::none();
+        out["note"] = NoteColumn();
         return out;
     }
 
 private:
-    static RowKind KindOf(series::RowResult::Status status) {
-        switch (status) {
-        case series::RowResult::Status::Reduced: return RowKind::Reduced;
-        case series::RowResult::Status::Malformed: return RowKind::Malformed;
-        case series::RowResult::Status::NotAReading: return RowKind::NotAReading;
-        default: return RowKind::Bad;
-        }
-    }
-
     // Text that is no UTF-8 (a Latin-1 file) keeps its bytes as escapes.
     static py::str Text(const std::string& bytes) {
         PyObject* text = PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
@@ -155,6 +129,40 @@ private:
         return py::array_t<T>(static_cast<py::ssize_t>(owned->size()), owned->data(), release);
     }
 
+    // Rows share a few notes (none, a high Sun, a missing time): each row
+    // keeps the index of its note in the table of distinct ones.
+    std::uint32_t NoteIndex(const std::string& note) {
+        if (note.empty()) {
+            return 0;
+        }
+        if (note == noteTable_[lastNote_]) {
+            return lastNote_;
+        }
+        const auto [at, added] = noteIndex_.try_emplace(note, static_cast<std::uint32_t>(noteTable_.size()));
+        if (added) {
+            noteTable_.push_back(note);
+        }
+        lastNote_ = at->second;
+        return lastNote_;
+    }
+
+    // The notes as an array of str objects, one object per distinct note.
+    py::array NoteColumn() const {
+        std::vector<py::str> texts;
+        texts.reserve(noteTable_.size());
+        for (const std::string& note : noteTable_) {
+            texts.push_back(Text(note));
+        }
+        py::array column(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(notes.size())}, std::vector<py::ssize_t>{});
+        auto** cells = static_cast<PyObject**>(column.mutable_data());
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            PyObject* text = texts[notes[i]].ptr();
+            Py_INCREF(text);
+            Py_XSETREF(cells[i], text);
+        }
+        return column;
+    }
+
     bool Continue() {
         if (++sinceCheck_ < kRowsBetweenSignalChecks) {
             return true;
@@ -165,15 +173,15 @@ private:
     }
 
     void Resize(std::size_t rows) {
-        lines.resize(rows, 0);
         azimuths.resize(rows, kNaN);
         altitudes.resize(rows, kNaN);
         ys.resize(rows, kNaN);
         moments.resize(rows, kNoMoment);
-        declinations.resize(rows, kNaN);
-        modelDeclinations.resize(rows, kNaN);
-        kinds.resize(rows, static_cast<std::int8_t>(RowKind::NotAReading));
-        notes.resize(rows);
+        if (compass_) {
+            declinations.resize(rows, kNaN);
+            modelDeclinations.resize(rows, kNaN);
+        }
+        notes.resize(rows, 0);
     }
 
     // The window's answer, one decimal, as the number its text shows.
@@ -189,6 +197,12 @@ private:
         const char* begin = yText_.data();
         std::from_chars(begin, begin + yText_.size(), value);
         return value;
+    }
+
+    // Nanoseconds since 1970 as pandas keeps moments; NaT past what it holds.
+    static std::int64_t NanosecondsOf(std::int64_t seconds) {
+        constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max() / 1'000'000'000 - 1;
+        return seconds == kNoMoment || seconds > kLatest || seconds < -kLatest ? kNoMoment : seconds * 1'000'000'000;
     }
 
     // The moment umbrant-series writes, YYYY-MM-DDTHH:MM:SSZ, as seconds
@@ -210,15 +224,14 @@ private:
     }
 
 public:
-    std::vector<std::int64_t> lines;
     std::vector<double> azimuths, altitudes, ys, declinations, modelDeclinations;
-    std::vector<std::int64_t> moments;
-    std::vector<std::int8_t> kinds;
-    std::vector<std::string> notes;
+    std::vector<std::int64_t> moments;  // nanoseconds since 1970, UTC
+    std::vector<std::uint32_t> notes;  // into noteTable_
     bool interrupted() const { return interrupted_; }
 
 private:
     const FrameRecords* records_;
+    std::size_t frameRows_;
     std::vector<std::string> header_, outputHeader_;
     std::vector<int> sources_;
     std::vector<std::vector<std::string>> fields_;
@@ -226,6 +239,9 @@ private:
     std::string separator_;
     bool compass_ = false;
     std::string yText_, moment_;
+    std::vector<std::string> noteTable_{std::string()};
+    std::unordered_map<std::string, std::uint32_t> noteIndex_;
+    std::uint32_t lastNote_ = 0;
     std::int64_t sinceCheck_ = 0;
     bool interrupted_ = false;
 };

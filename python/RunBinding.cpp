@@ -43,7 +43,10 @@ void EnsureGuiApplication() {
     qInstallMessageHandler(previous);
 }
 
-std::tuple<int, py::bytes, py::bytes> Run(const std::vector<std::string>& arguments, std::optional<py::bytes> input) {
+// The run's status, standard output and error, and with --plot each
+// drawn series' own panel.
+std::tuple<int, py::bytes, py::bytes, py::list> Run(const std::vector<std::string>& arguments,
+                                                    std::optional<py::bytes> input) {
     const series::RunOptions options = ParseArguments(arguments);
     if (options.plot) {
         EnsureGuiApplication();
@@ -52,22 +55,28 @@ std::tuple<int, py::bytes, py::bytes> Run(const std::vector<std::string>& argume
     MemoryInput in(text);
     MemoryStream out, err;
     int status = 0;
+    std::vector<std::string> panels;
     {
         py::gil_scoped_release released;
         series::RunStreams streams;
         streams.in = in.Stream();
         streams.out = out.Stream();
         streams.err = err.Stream();
-        status = series::RunSeries(options, streams);
+        status = series::RunSeries(options, streams, options.plot ? &panels : nullptr);
     }
-    return {status, py::bytes(out.Text()), py::bytes(err.Text())};
+    py::list pictures;
+    for (const std::string& panel : panels) {
+        pictures.append(py::bytes(panel));
+    }
+    return {status, py::bytes(out.Text()), py::bytes(err.Text()), pictures};
 }
 
 }  // namespace
 
 void RegisterRuns(py::module_& module) {
     module.def("_run", &Run, py::arg("arguments"), py::arg("input") = std::nullopt,
-               "Runs umbrant-series with these arguments: (status, standard output, standard error).");
+               "Runs umbrant-series with these arguments: (status, standard output, standard error, "
+               "each drawn series' panel).");
 }
 
 }  // namespace umbrant_python

@@ -130,6 +130,7 @@ def reduce(source, **options):
     try:
         if isinstance(source, pd.DataFrame):
             names, columns = _frames.frame_columns(source)
+            copy = _frames.FrameCopy(source)
             result = _umbrant._reduce_frame(words, names, columns)
             frame = source
             name = "<DataFrame>"
@@ -144,11 +145,11 @@ def reduce(source, **options):
                     raise TypeError("source: a path, a file object, CSV text or a DataFrame, "
                                     f"not {type(source).__name__}")
                 result = _umbrant._reduce_files(words, text)
-            frame = None
+            frame = copy = None
     except ValueError as error:
         raise _options.usage_error("reduce", error) from None
     _warn(result["messages"], name)
-    return _frames.answer_frame(result, frame)
+    return _frames.answer_frame(result, frame, copy)
 
 
 def _run(function, words, folder_option=None, folder=None, sources=()):
@@ -159,7 +160,7 @@ def _run(function, words, folder_option=None, folder=None, sources=()):
     if folder is not None:
         words = words + [f"--{folder_option}={os.fsdecode(folder)}"]
     try:
-        status, _, messages = _umbrant._run(words + ["--"] + files)
+        status, _, messages, _ = _umbrant._run(words + ["--"] + files)
     except ValueError as error:
         raise _options.usage_error(function, error) from None
     text = messages.decode("utf-8", "replace")

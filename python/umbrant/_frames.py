@@ -1,15 +1,14 @@
 """DataFrames to and from the C++ core: a frame's columns as arrays, the
 answers as typed columns. No reading is computed here."""
 
+import threading
+
 import numpy as np
 import pandas as pd
 
 from . import _umbrant
 
 _NO_MOMENT = np.iinfo(np.int64).min
-# Seconds since 1970 that pandas' nanosecond datetimes can hold.
-_LATEST = (np.iinfo(np.int64).max // 1_000_000_000) - 1
-_EARLIEST = -_LATEST
 
 
 def utc_seconds(utc):
@@ -37,13 +36,11 @@ def _floor_seconds(nanoseconds, missing):
     return np.where(np.asarray(missing), _NO_MOMENT, seconds).astype(np.int64)
 
 
-def moments(seconds):
-    """Timezone-aware UTC datetimes of seconds since 1970; NaT where none
-    (or past what pandas holds)."""
-    seconds = np.asarray(seconds, dtype=np.int64)
-    usable = (seconds >= _EARLIEST) & (seconds <= _LATEST)
-    ns = np.where(usable, seconds * 1_000_000_000, _NO_MOMENT)
-    return pd.DatetimeIndex(ns.view("datetime64[ns]")).tz_localize("UTC")
+def moments(nanoseconds):
+    """Timezone-aware UTC datetimes of nanoseconds since 1970 (NaT the
+    sentinel), without a copy."""
+    values = np.asarray(nanoseconds, dtype=np.int64).view("datetime64[ns]")
+    return pd.arrays.DatetimeArray(values, dtype=pd.DatetimeTZDtype(tz="UTC"))
 
 
 def frame_columns(frame):
@@ -83,9 +80,28 @@ def _typed(texts):
 _ANSWERS = ("azimuth", "altitude", "y", "utc", "declination", "model_declination", "note")
 
 
-def answer_frame(result, frame=None):
+class FrameCopy:
+    """A deep copy of a frame made on another thread, alongside the core's
+    reduction (which runs without the GIL): the copy of a million rows of
+    str objects is no longer time added to the reduction's."""
+
+    def __init__(self, frame):
+        self._copy = None
+        self._thread = threading.Thread(target=self._make, args=(frame,), daemon=True)
+        self._thread.start()
+
+    def _make(self, frame):
+        self._copy = frame.copy()
+
+    def result(self):
+        self._thread.join()
+        return self._copy
+
+
+def answer_frame(result, frame=None, copy=None):
     """The DataFrame of a reduction: the output columns in the command's
-    order and names, the input's columns from frame or from the file's texts."""
+    order and names, the input's columns from frame or from the file's texts;
+    copy, when given, the FrameCopy of frame to add the answers to."""
     rows = len(result["note"])
     answers = {
         "azimuth": result["azimuth"],
@@ -100,10 +116,10 @@ def answer_frame(result, frame=None):
     fields = frame.shape[1] if frame is not None else 0
     if frame is not None and sources[:fields] == list(range(fields)) and all(s < 0 for s in sources[fields:]):
         # The frame's columns as they are, the answers after them.
-        out = frame.copy()
+        out = copy.result() if copy is not None else None
+        out = frame.copy() if out is None else out
         for name, source in zip(result["output_header"][fields:], sources[fields:]):
-            out[name] = np.asarray(answers[_ANSWERS[-1 - source]], dtype=object) \
-                if _ANSWERS[-1 - source] == "note" else answers[_ANSWERS[-1 - source]]
+            out[name] = answers[_ANSWERS[-1 - source]]
         return out
     columns = []
     for source in sources:

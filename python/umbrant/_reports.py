@@ -18,8 +18,9 @@ _REJECTION = re.compile(r"^(?P<file>.*):(?P<line>\d+): (?P<what>rejected|compass
 
 
 class SeriesReport:
-    """One series as the check reports it: its summary record's figures and
-    the rows it rejected, with their distances (degrees)."""
+    """One series as the check reports it: its summary record's figures,
+    the rows it rejected, with their distances (degrees), and .picture, its
+    own panel of the --plot picture (SVG; empty past the panels drawn)."""
 
     def __init__(self, record, rejected, picture):
         self.record = record
@@ -36,7 +37,7 @@ class SeriesReport:
         self.model_declination = _number(record["model_declination"]) if compass else None
         self.anomaly = _number(record["anomaly"]) if compass else None
         self.rejected = rejected
-        self._picture = picture
+        self.picture = picture
 
     def __repr__(self):
         return (f"SeriesReport({self.name!r}, rows {self.rows[0]}-{self.rows[1]}, {self.used} of "
@@ -44,10 +45,10 @@ class SeriesReport:
 
     def _repr_html_(self):
         table = self.record.to_frame().T.to_html(index=False, na_rep="")
-        return f"<div>{table}{self._picture}</div>"
+        return f"<div>{table}{self.picture}</div>"
 
     def _repr_svg_(self):
-        return self._picture
+        return self.picture or None
 
 
 class Check(list):
@@ -110,7 +111,7 @@ def check(source, **options):
         plot_path = os.path.join(folder, "plot.svg")
         words = words + [f"--summary={summary_path}", f"--plot={plot_path}", "--"] + (files or ["-"])
         try:
-            status, _, messages = _umbrant._run(words, text)
+            status, _, messages, panels = _umbrant._run(words, text)
         except ValueError as error:
             raise _options.usage_error("check", error) from None
         lines = [line for line in messages.decode("utf-8", "replace").splitlines() if line]
@@ -128,10 +129,12 @@ def check(source, **options):
         warnings.warn(line, ReadingWarning, stacklevel=2)
     rejections = [m for m in map(_REJECTION.match, lines) if m]
     reports = []
-    for _, record in summary.iterrows():
+    for number, (_, record) in enumerate(summary.iterrows()):
         first, last = int(record["first_line"]), int(record["last_line"])
         rejected = pd.DataFrame(
             [(int(m["line"]), _number(m["distance"])) for m in rejections if first <= int(m["line"]) <= last],
             columns=["line", "distance"])
-        reports.append(SeriesReport(record, rejected, picture))
+        # Past the picture's panels a series has none of its own.
+        panel = panels[number].decode("utf-8") if number < len(panels) else ""
+        reports.append(SeriesReport(record, rejected, panel))
     return Check(reports, summary, picture, lines)

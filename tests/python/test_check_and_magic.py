@@ -117,3 +117,18 @@ def test_magic_into_a_file_is_an_error_and_leaves_it(tmp_path):
     with pytest.raises(OSError):
         umbrant.write_magic(blocker, EXAMPLES / "bodega-orient.txt", utc_offset=-7)
     assert blocker.read_text() == "mine"
+
+
+def test_each_report_shows_its_own_series_panel():
+    one = pd.read_csv(EXAMPLES / "mark-series.csv", dtype=str, keep_default_na=False)
+    frame = pd.concat([one.assign(series="east"), one.assign(series="west")], ignore_index=True)
+    check = quietly(umbrant.check, frame, **PLACE, hours_to_gmt=8)
+    assert [report.name for report in check] == ["east", "west"]
+    assert 'height="680"' in check.picture  # the run's picture: both panels
+    for report, other in zip(check, reversed(check)):
+        first, last = report.rows
+        assert 'height="340"' in report.picture  # one panel
+        assert f"series {report.name}, &lt;stdin&gt; lines {first}-{last}" in report.picture
+        assert f"series {other.name}," not in report.picture
+        assert report._repr_svg_() == report.picture
+        assert report.picture in report._repr_html_()

@@ -131,3 +131,16 @@ def test_text_and_file_objects_read_as_standard_input(program):
         warnings.simplefilter("ignore")
         for source in (text, io.StringIO(text), io.BytesIO(text.encode())):
             assert written_back(umbrant.reduce(source, **keywords(arguments))) == command_answers(output)
+
+
+def test_the_answers_come_in_a_copy_of_the_frame():
+    frame = pd.read_csv(EXAMPLES / "morning.csv", dtype=str, keep_default_na=False)
+    before = frame.copy()
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        reduced = umbrant.reduce(frame, longitude=237.8, latitude=37.45, date="2001-06-21", hours_to_gmt=8)
+    reduced.iloc[0, 0] = "edited"
+    reduced.iloc[1, 1] = "edited"
+    pd.testing.assert_frame_equal(frame, before)
+    assert list(reduced.columns[:frame.shape[1]]) == list(frame.columns)
+    assert reduced.iloc[2, 0] == frame.iloc[2, 0]
