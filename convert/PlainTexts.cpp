@@ -21,13 +21,18 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The number of digits at the start of text.
-std::size_t DigitCount(std::string_view text) {
-    std::size_t n = 0;
-    while (n < text.size() && IsDigit(text[n])) {
-        ++n;
+// Reads the digits from p on into value (value x 10 + digit each); gives
+// the first character that is not a digit, or end. One unsigned comparison
+// tells a digit.
+const char* AddDigits(const char* p, const char* end, std::uint64_t& value) {
+    for (; p != end; ++p) {
+        const auto digit = static_cast<unsigned char>(*p - '0');
+        if (digit > 9) {
+            break;
+        }
+        value = value * 10 + digit;
     }
-    return n;
+    return p;
 }
 
 // Whether word holds a digit or a full stop, which a time's plain
@@ -56,27 +61,26 @@ std::optional<double> PlainTexts::Real(std::string_view text) const {
     if (separator_ == '\0' || text.size() > kLongestReal) {
         return std::nullopt;
     }
-    const bool negative = !text.empty() && text[0] == '-';
-    std::size_t i = negative ? 1 : 0;
-    const std::size_t integerStart = i;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    const char* const integerStart = p;
     std::uint64_t mantissa = 0;  // every digit, the separator left out
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(text[i] - '0');
-    }
-    const std::size_t integerDigits = i - integerStart;
+    p = AddDigits(p, end, mantissa);
+    const auto integerDigits = static_cast<std::size_t>(p - integerStart);
     if (integerDigits == 0) {
         return std::nullopt;  // ".5", "+5", blanks and the rest
     }
     std::size_t fractionDigits = 0;
-    if (i != text.size()) {
-        if (text[i] != separator_) {
+    if (p != end) {
+        if (*p != separator_) {
             return std::nullopt;
         }
-        for (++i; i < text.size() && IsDigit(text[i]); ++i) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(text[i] - '0');
-            ++fractionDigits;
-        }
-        if (fractionDigits == 0 || i != text.size()) {
+        const char* const fractionStart = ++p;
+        p = AddDigits(p, end, mantissa);
+        fractionDigits = static_cast<std::size_t>(p - fractionStart);
+        if (fractionDigits == 0 || p != end) {
             return std::nullopt;  // "5.", "5.5x"
         }
     }
@@ -89,13 +93,13 @@ std::optional<double> PlainTexts::Real(std::string_view text) const {
     } else {
         // The full conversion's spelling of the mantissa: digits, '.', digits.
         char spelling[kLongestReal];
-        const std::string_view digits = text.substr(integerStart);
+        const std::string_view digits(integerStart, static_cast<std::size_t>(end - integerStart));
         std::copy(digits.begin(), digits.end(), spelling);
         if (fractionDigits != 0) {
             spelling[integerDigits] = '.';
         }
-        const auto [end, error] = std::from_chars(spelling, spelling + digits.size(), value);
-        if (error != std::errc() || end != spelling + digits.size()) {
+        const auto [last, error] = std::from_chars(spelling, spelling + digits.size(), value);
+        if (error != std::errc() || last != spelling + digits.size()) {
             return std::nullopt;
         }
     }
@@ -103,19 +107,19 @@ std::optional<double> PlainTexts::Real(std::string_view text) const {
 }
 
 std::optional<std::int32_t> PlainTexts::Integer(std::string_view text) const {
-    const bool negative = !text.empty() && text[0] == '-';
-    const std::size_t start = negative ? 1 : 0;
-    if (text.size() == start || text.size() - start > kLongestInteger) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    if (p == end || static_cast<std::size_t>(end - p) > kLongestInteger) {
         return std::nullopt;
     }
-    std::int32_t value = 0;  // at most 999,999,999
-    for (std::size_t i = start; i < text.size(); ++i) {
-        if (!IsDigit(text[i])) {
-            return std::nullopt;
-        }
-        value = value * 10 + (text[i] - '0');
+    std::uint64_t value = 0;  // at most 999,999,999
+    if (AddDigits(p, end, value) != end) {
+        return std::nullopt;
     }
-    return negative ? -value : value;
+    const auto magnitude = static_cast<std::int32_t>(value);
+    return negative ? -magnitude : magnitude;
 }
 
 std::optional<double> PlainTexts::TimeOfDay(std::string_view text) const {
@@ -124,21 +128,30 @@ std::optional<double> PlainTexts::TimeOfDay(std::string_view text) const {
     }
     int parts[3] = {0, 0, 0};
     int count = 0;
-    std::string_view rest = text;
+    const char* p = text.data();
+    const char* const end = p + text.size();
     for (;;) {
-        const std::size_t digits = DigitCount(rest);
-        if (digits == 0 || digits > 2 || count == 3) {
+        // One or two digits, then the end or a full stop before the next part.
+        const auto first = p != end ? static_cast<unsigned char>(*p - '0') : 10U;
+        if (first > 9) {
             return std::nullopt;
         }
-        parts[count++] = digits == 1 ? rest[0] - '0' : (rest[0] - '0') * 10 + (rest[1] - '0');
-        rest.remove_prefix(digits);
-        if (rest.empty()) {
+        int part = first;
+        if (++p != end) {
+            const auto second = static_cast<unsigned char>(*p - '0');
+            if (second <= 9) {
+                part = part * 10 + second;
+                ++p;
+            }
+        }
+        parts[count++] = part;
+        if (p == end) {
             break;
         }
-        if (rest[0] != '.') {
-            return std::nullopt;
+        if (*p != '.' || count == 3) {
+            return std::nullopt;  // a third digit, another character, a fourth part
         }
-        rest.remove_prefix(1);
+        ++p;
     }
     if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) {
         return std::nullopt;

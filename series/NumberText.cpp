@@ -32,7 +32,7 @@ void AppendFixed3(std::string& out, double value, std::string_view decimalSepara
     // the rest go to the correctly rounded conversion.
     const double scaled = value * 1000.0;
     if (std::fabs(value) < 1e6) {
-        const double whole = std::floor(scaled);
+        const double whole = FloorOf(scaled);  // |scaled| < 1e9
         const double fraction = scaled - whole;  // exact
         if (std::fabs(fraction - 0.5) > 1e-6) {
             const auto thousandths = static_cast<std::int64_t>(fraction > 0.5 ? whole + 1.0 : whole);

@@ -31,6 +31,22 @@ inline char* PutTwoDigits(char* p, int value) {
     return p + 2;
 }
 
+// std::floor(x) for |x| < 2^63, by truncation to a whole number: the
+// conversions are exact (a double that large is whole already), and a
+// truncation above x is one too many. Without SSE4.1 this spares floor's
+// library call.
+inline double FloorOf(double x) {
+    const auto whole = static_cast<double>(static_cast<long long>(x));
+    return whole > x ? whole - 1.0 : whole;
+}
+
+// std::llround(x) for 0 <= x < 2^52: the whole part (exact), one more when
+// the exact remainder reaches one half.
+inline long long RoundHalfUpOf(double x) {
+    const auto whole = static_cast<long long>(x);
+    return x - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
+}
+
 // A UTC offset in hours as +hh:mm, rounded to the minute: "-07:00", "+05:30".
 std::string OffsetText(double hours);
 

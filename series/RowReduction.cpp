@@ -418,8 +418,10 @@ void AppendUtc(std::string& out, double julianDate) {
         return;
     }
     // Civil days start at JD n - 0.5; split into the day and the second of it.
-    const double dayStart = std::floor(julianDate + 0.5);
-    std::int64_t second = std::llround((julianDate + 0.5 - dayStart) * 86400.0);
+    // |julianDate| < 1e15 and the fraction of the day in [0, 86400]: in the
+    // range of FloorOf and RoundHalfUpOf.
+    const double dayStart = FloorOf(julianDate + 0.5);
+    std::int64_t second = RoundHalfUpOf((julianDate + 0.5 - dayStart) * 86400.0);
     std::int64_t julianDay = static_cast<std::int64_t>(dayStart);
     if (second >= 86400) {
         second -= 86400;

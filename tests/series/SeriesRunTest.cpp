@@ -3,6 +3,7 @@
 #include "convert/Calculation.h"
 #include "convert/CalculationTexts.h"
 #include "convert/FormatSettings.h"
+#include "series/NumberText.h"
 #include "series/RowReduction.h"
 
 #include <gtest/gtest.h>
@@ -546,6 +547,32 @@ TEST(Fixed3, RoundsAsTheCorrectlyRoundedConversionDoes) {
         std::string out;
         series::AppendFixed3(out, v, ".");
         ASSERT_EQ(out, ReferenceFixed3(v)) << std::hexfloat << v;
+    }
+}
+
+// The truncation-based floor and rounding the thousandths and the UTC
+// moment use, against the library's, on whole numbers, halves and the
+// doubles beside them, at the magnitudes they are used for.
+TEST(Fixed3, TruncatedFloorAndRoundingAgreeWithTheLibrary) {
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 86399.5, 86400.0, 2451545.0, -2451545.5,
+                                  999999999.5, -999999999.5, 4503599627370495.5, 1e15, -1e15, 9e18, -9e18};
+    for (const double whole : {0.0, 1.0, 2.0, 43200.0, 86399.0, 2451545.0, 123456789.0, 1e9}) {
+        for (const double base : {whole, whole + 0.5, -whole, -whole - 0.5}) {
+            double below = base, above = base;
+            for (int k = 0; k < 4; ++k) {
+                below = std::nextafter(below, -1e300);
+                above = std::nextafter(above, 1e300);
+                values.push_back(below);
+                values.push_back(above);
+            }
+            values.push_back(base);
+        }
+    }
+    for (const double v : values) {
+        EXPECT_EQ(series::FloorOf(v), std::floor(v)) << std::hexfloat << v;
+        if (v >= 0 && v < 4503599627370496.0) {
+            EXPECT_EQ(series::RoundHalfUpOf(v), std::llround(v)) << std::hexfloat << v;
+        }
     }
 }
 
