@@ -426,6 +426,7 @@ void UmbrantWindow::ShowSamples(bool shown) {
     Samples();
     table_->setVisible(!shown);
     checkView_->setVisible(!shown);
+    hints_->setVisible(!shown);  // the samples view names its own keys
     samples_->setVisible(shown);
     samples_->OptionsArea()->setVisible(shown);
     (shown ? static_cast<QWidget*>(samples_->Table()) : static_cast<QWidget*>(table_))->setFocus(Qt::OtherFocusReason);

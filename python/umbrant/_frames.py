@@ -10,6 +10,24 @@ from . import _umbrant
 
 _NO_MOMENT = np.iinfo(np.int64).min
 
+# The longest ISO 8601 moment, with nanoseconds and an offset, has 35
+# characters: a longer text is refused before pandas' parser, whose time
+# grows with the square of a text's length, ever sees it.
+_LONGEST_MOMENT = 64
+
+
+def _refuse_long_texts(values):
+    kind = values.dtype.kind
+    if kind == "U":
+        longest = values.dtype.itemsize // 4
+    elif kind == "O":
+        longest = max((len(v) for v in np.asarray(values, dtype=object).ravel() if isinstance(v, (str, bytes))),
+                      default=0)
+    else:
+        return
+    if longest > _LONGEST_MOMENT:
+        raise ValueError(f"utc: a text of {longest} characters is no ISO 8601 moment")
+
 
 def utc_seconds(utc):
     """Whole seconds since 1970 (UTC) of moments: numpy datetime64, pandas
@@ -23,6 +41,7 @@ def utc_seconds(utc):
             ns = values.astype("datetime64[ns]").view(np.int64)
             return _floor_seconds(ns, np.isnat(values))
         values = values.ravel() if values.ndim else values.reshape(1)
+    _refuse_long_texts(values)
     try:
         moments = pd.to_datetime(values, utc=True)
     except (ValueError, TypeError, OverflowError) as error:

@@ -36,6 +36,9 @@ RAISES = [
     (lambda: umbrant.sun_position(400.0, 0.0, "2001-06-21T12:00Z"), ValueError, "longitude"),
     (lambda: umbrant.sun_position(0.0, 95.0, "2001-06-21T12:00Z"), ValueError, "latitude"),
     (lambda: umbrant.sun_position(0.0, 0.0, "the morning"), ValueError, "utc"),
+    # a megabyte of digits is refused at once, not parsed for minutes
+    (lambda: umbrant.sun_position(0.0, 38.0, "2" * 1_000_000), ValueError, "1000000 characters"),
+    (lambda: umbrant.declination(0.0, 38.0, pd.Series(["2" * 100_000])), ValueError, "utc"),
     (lambda: umbrant.sun_position([1.0, 2.0], 0.0, ["2001-06-21T12:00Z"] * 3), ValueError, ""),
     (lambda: umbrant.write_magic("/nonexistent/\0folder", EXAMPLES / "bodega-orient.txt"), ValueError, ""),
     (lambda: umbrant.reduce("morning\0.csv", **PLACE), ValueError, "NUL"),

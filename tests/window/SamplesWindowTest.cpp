@@ -239,6 +239,13 @@ private slots:
         QVERIFY(window->Form()->isAncestorOf(QApplication::focusWidget()));
         Press(Qt::Key_F6);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->Table()));
+        // Only the keys of the part shown are named: the samples' line, not the log's.
+        QVERIFY(window->KeyHints()->isHidden());
+        Press(Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(!window->SamplesShown());
+        QVERIFY(!window->KeyHints()->isHidden());
+        Press(Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(window->KeyHints()->isHidden());
     }
 
     // The reading as read, the window's answer, and the compass that stands
