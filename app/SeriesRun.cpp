@@ -296,8 +296,12 @@ public:
             }
         }
         if (const auto disagreement = DiagnoseSiteAsItsReadingsShow(report, offset_, DialOffset{0.0})) {
+            std::string text = SiteDisagreementText(report, *disagreement);
+            if (disagreement->cause == kDialReadOtherWayRound) {
+                text += ShadowDialOptionText(plan_.settings.clockwiseDial);
+            }
             std::fprintf(err_, "%s:%lld: %s\n", report.file.c_str(), static_cast<long long>(report.firstLine),
-                         SiteDisagreementText(report, *disagreement).c_str());
+                         text.c_str());
         }
         if (options_.showSummary) {
             std::fputs(HumanSummary(report, separator_).c_str(), err_);

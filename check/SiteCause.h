@@ -7,7 +7,9 @@
 // and an hour's turn of the Sun can match it in size. So a slip is named
 // for the site only when the series check itself names the same slip (its
 // lines' declinations then drift or scatter, and the slip mends them);
-// otherwise the disagreement is said with its cause untold.
+// otherwise the disagreement is said with its cause untold. A dial read
+// the other way round moves each line by twice its own shadow angle, which
+// no disturbed compass imitates: it is named wherever DiagnoseSite names it.
 
 #include "check/SiteDisagreement.h"
 
@@ -16,7 +18,7 @@
 namespace series {
 
 // DiagnoseSite, with its cause kept only when the series' suggestion is
-// that very change.
+// that very change, or the dial.
 std::optional<SiteDisagreement> DiagnoseSiteAsItsReadingsShow(const SeriesReport& report, OffsetSource offset,
                                                               DialOffset dial);
 

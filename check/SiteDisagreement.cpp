@@ -40,10 +40,13 @@ struct Cause {
 };
 
 // The site's used lines reduced again under the change: the anomaly it
-// leaves, and the sd of the lines' declinations under it.
-std::optional<double> AnomalyUnder(const SeriesReport& r, const Cause& cause, double& sd) {
-    std::vector<double> declinations, latitudes, longitudes;
-    double julianDate = 0;
+// leaves, and the sd of the lines' declinations under it. With
+// outliersRejected, lines the series check's rule rejects under the change
+// are left out, as it would leave them out had the readings been right.
+std::optional<double> AnomalyUnder(const SeriesReport& r, const Cause& cause, double& sd,
+                                   bool outliersRejected = false) {
+    std::vector<SeriesPoint> lines;
+    std::vector<double> latitudes, longitudes;
     for (std::size_t i = 0; i < r.points.size(); ++i) {
         if (r.points[i].rejected) {
             continue;
@@ -57,23 +60,33 @@ std::optional<double> AnomalyUnder(const SeriesReport& r, const Cause& cause, do
         if (!(altitude > -1.0)) {
             return std::nullopt;  // a change that puts the Sun down is no explanation
         }
-        declinations.push_back(s.yAngle - r.CompassOf(i));
+        lines.push_back({s.yAngle - r.CompassOf(i), s.julianDate, false, 0.0});
         latitudes.push_back(v->latitude);
         longitudes.push_back(v->longitude);
-        julianDate += s.julianDate;
     }
-    if (declinations.empty()) {
+    // The series check's rule for declinations: a compass read to half a
+    // degree or a degree is no outlier a reading step from the site.
+    if (outliersRejected &&
+        RejectOutliers(lines, RejectionRule{true, RejectionRule{}.k, kDeclinationToleranceDegrees}).capped) {
+        return std::nullopt;  // the lines disagree among themselves under it too
+    }
+    std::vector<double> declinations, keptLongitudes;
+    double latitude = 0, julianDate = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].rejected) {
+            declinations.push_back(lines[i].y);
+            keptLongitudes.push_back(longitudes[i]);
+            latitude += latitudes[i];
+            julianDate += lines[i].julianDate;
+        }
+    }
+    if (declinations.empty() || (outliersRejected && declinations.size() < kLeastLines)) {
         return std::nullopt;
     }
     const CircularSummary site = SummarizeAngles(declinations);
-    double latitude = 0;
-    for (const double l : latitudes) {
-        latitude += l;
-    }
     const double n = static_cast<double>(declinations.size());
     ModelDeclinations model;
-    const std::optional<double> expected =
-        model.At(latitude / n, SummarizeAngles(longitudes).mean, julianDate / n);
+    const std::optional<double> expected = model.At(latitude / n, SummarizeAngles(keptLongitudes).mean, julianDate / n);
     if (!expected) {
         return std::nullopt;
     }
@@ -114,6 +127,42 @@ std::vector<double> DeclinationsAsRead(const SeriesReport& r) {
     return declinations;
 }
 
+// The dial read the other way round: the window's reading r + offset as
+// 360 - r before the offset, that is 2 offset - (r + offset).
+Cause DialReadOtherWayRound(DialOffset dial) {
+    return {kDialReadOtherWayRound, [dial](const convert::ReadingValues& v) {
+                convert::ReadingValues mirrored = v;
+                mirrored.shadowAngle = NormalizeDegrees(2.0 * dial.degrees - v.shadowAngle);
+                return std::optional(mirrored);
+            }};
+}
+
+// A site whose lines spread round the circle as read. Every line's
+// declination moves under a dial read the other way round by twice its own
+// shadow angle, so samples set every way come together under it only when
+// it is the cause; a compass disturbed by any angle, or a clock or a place
+// wrong alike for all, cannot bring scattered lines together. Named where
+// at least kLeastLines lines then agree among themselves and with the
+// model, outliers rejected by the series check's rule (a compass disturbed
+// at one sample stays disturbed under any reading of the dial); else
+// nothing is said beyond the series check's own remark.
+std::optional<SiteDisagreement> DiagnoseSpreadSite(const SeriesReport& report, DialOffset dial) {
+    if (report.statistics.used < kLeastLines) {
+        return std::nullopt;
+    }
+    if (const auto field = SiteField(report); field && field->intensityNt < kWeakHorizontalFieldNt) {
+        return std::nullopt;  // the compass itself cannot be trusted here
+    }
+    double sd = 0;
+    if (!AnomalyUnder(report, DialReadOtherWayRound(dial), sd, true) || sd > kCoherentSdDegrees) {
+        return std::nullopt;
+    }
+    SiteDisagreement d;
+    d.spread = true;
+    d.cause = kDialReadOtherWayRound;
+    return d;
+}
+
 }  // namespace
 
 std::optional<HorizontalField> ModelHorizontalField(double latitude, double longitude, double julianDate) {
@@ -127,6 +176,9 @@ std::optional<HorizontalField> ModelHorizontalField(double latitude, double long
 }
 
 std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetSource offset, DialOffset dial) {
+    if (report.declinations && report.statistics.noMean && !report.points.empty()) {
+        return DiagnoseSpreadSite(report, dial);
+    }
     if (!report.declinations || !report.anomaly || report.statistics.noMean || report.points.empty() ||
         std::fabs(*report.anomaly) <= kSiteDisagreementDegrees) {
         return std::nullopt;
@@ -149,12 +201,7 @@ std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetS
                               [slip](const convert::ReadingValues& v) { return ApplySlip(slip, v); }});
         }
     }
-    // The dial read the other way round: reading r as 360 - r.
-    causes.push_back({kDialReadOtherWayRound, [dial](const convert::ReadingValues& v) {
-                          convert::ReadingValues mirrored = v;
-                          mirrored.shadowAngle = NormalizeDegrees(2.0 * dial.degrees - v.shadowAngle);
-                          return std::optional(mirrored);
-                      }});
+    causes.push_back(DialReadOtherWayRound(dial));
     struct Agreeing {
         double left = 0;  // |anomaly| left
         double sd = 0;
@@ -196,6 +243,10 @@ std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetS
 }
 
 std::string SiteDisagreementText(const SeriesReport& report, const SiteDisagreement& d) {
+    if (d.spread) {
+        return "site " + QuotedShown(report.name) + ": the lines' declinations spread round the circle; likely " +
+               d.cause;
+    }
     std::string text = "site " + QuotedShown(report.name) + ": the sun and magnetic compasses disagree with the model by ";
     AppendFixed(text, d.degrees, 1, ".");
     text += " degrees; ";
@@ -222,6 +273,10 @@ std::string SiteDisagreementText(const SeriesReport& report, const SiteDisagreem
     }
     return text + "the cause cannot be told from its readings (a local magnetic disturbance, a misread compass, or "
                   "a slip its readings cannot show)";
+}
+
+std::string ShadowDialOptionText(bool clockwiseDial) {
+    return std::string(": give --shadow-dial ") + (clockwiseDial ? "counterclockwise" : "clockwise");
 }
 
 }  // namespace series

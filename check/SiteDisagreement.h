@@ -43,6 +43,10 @@ inline constexpr const char* kDialReadOtherWayRound = "the shadow dial read the 
 
 struct SiteDisagreement {
     double degrees = 0;  // |mean declination - model|
+    // The lines' declinations as read spread round the circle: there is no
+    // mean to set against the model, and degrees is 0. Said only with a
+    // cause that brings the lines together at the model's.
+    bool spread = false;
     // The model's field at the site where it is weaker than
     // kWeakHorizontalFieldNt: no cause is tried, and the text says why.
     std::optional<HorizontalField> weakField;
@@ -70,8 +74,10 @@ struct DialOffset {
 };
 
 // Nothing for a site within kSiteDisagreementDegrees of the model, a series
-// without declinations, or one without a model or a mean. Where the
-// horizontal field is weak, the disagreement without a cause.
+// without declinations, or one without a model. Where the horizontal field
+// is weak, the disagreement without a cause. A site whose lines spread
+// round the circle has a disagreement only where a dial read the other way
+// round brings them together at the model's.
 std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetSource offset, DialOffset dial);
 
 // "site \"sr01\": the sun and magnetic compasses disagree with the model by
@@ -81,5 +87,10 @@ std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetS
 // horizontal field is weak here (10000 nT by the model, inclination -80.9
 // degrees): ... no cause can be told from the compass".
 std::string SiteDisagreementText(const SeriesReport& report, const SiteDisagreement& disagreement);
+
+// What the command's user types where a dial read the other way round is
+// the cause: ": give --shadow-dial clockwise" when the run read the dial
+// counterclockwise, and the other way round.
+std::string ShadowDialOptionText(bool clockwiseDial);
 
 }  // namespace series

@@ -50,8 +50,7 @@ OrientedSite SiteOf(const std::pair<std::string, std::string>& key, const std::v
     if (site.disagreement) {
         site.disagreementText = series::SiteDisagreementText(report, *site.disagreement);
         if (site.disagreement->cause == series::kDialReadOtherWayRound) {
-            site.disagreementText += std::string(": give --shadow-dial ") +
-                                     (settings.clockwiseDial ? "counterclockwise" : "clockwise");
+            site.disagreementText += series::ShadowDialOptionText(settings.clockwiseDial);
         }
     }
     return site;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -366,25 +367,63 @@ TEST_F(NotebookCalls, AClockwiseDialIsItsCounterclockwiseTwin) {
     }
 }
 
+// A core of the site below: its clock minute after 07:00, the magnetic
+// azimuth of its arrow and the shadow angle in the window's own terms (the
+// window's Y is the Sun's azimuth plus that angle less 90).
+struct SiteCore {
+    int minute = 0;
+    double magneticAzimuth = 0;
+    double windowShadow = 0;
+};
+
 // Eight cores of one site at 45 N 10 E on 2020-07-15 from 07:00 (UTC+2),
-// four minutes apart, their arrows 20 + 2i degrees, each magnetic azimuth
-// the arrow less the model's declination, the shadow angles read on a dial
-// whose degrees run clockwise when clockwise is true.
-std::string SiteNotebook(bool clockwise) {
-    std::string text = "tab\tAlps\nsample_name\tsite_name\tlat\tlong\tdate\thhmm\tmag_azimuth\tfield_dip\tshadow_angle\n";
+// four minutes apart, their arrows 20 + step i degrees, each magnetic
+// azimuth the arrow less the model's declination (and 0, 0.2 or 0.4 degree
+// as compasses are read), the core at disturbed turned 9 degrees more by a
+// field at the outcrop, the shadow angles read to half a degree.
+std::vector<SiteCore> SiteCores(double step, int disturbed = -1) {
     series::ModelDeclinations model;
+    std::vector<SiteCore> cores;
     for (int i = 0; i < 8; ++i) {
         convert::ReadingValues v = testing_support::Place(10.0, 45.0, 2020, 7, 15, -2.0);
         v.clock = convert::ClockTime{7, 4 * i, 0};
         v.shadowAngle = 90.0;  // the window's Y is then the Sun's azimuth
         double altitude = 0;
         const convert::ReadingSolution sun = convert::SolveReading(v, altitude);
-        const double arrow = 20.0 + 2.0 * i;
-        const double shadow = series::NormalizeDegrees(arrow - sun.yAngle - 180.0);
+        const double arrow = 20.0 + step * i;
+        const double shadow = std::round(2.0 * series::NormalizeDegrees(arrow - sun.yAngle + 90.0)) / 2.0;
+        cores.push_back({4 * i,
+                         series::NormalizeDegrees(arrow - *model.At(45.0, 10.0, sun.julianDate) + 0.2 * (i % 3) +
+                                                  (i == disturbed ? 9.0 : 0.0)),
+                         shadow});
+    }
+    return cores;
+}
+
+// The cores as a field notebook, whose dial is 270 degrees from the
+// window's, the shadow angles read on a dial whose degrees run clockwise
+// when clockwise is true.
+std::string SiteNotebook(bool clockwise, const std::vector<SiteCore>& cores = SiteCores(2.0)) {
+    std::string text = "tab\tAlps\nsample_name\tsite_name\tlat\tlong\tdate\thhmm\tmag_azimuth\tfield_dip\tshadow_angle\n";
+    for (std::size_t i = 0; i < cores.size(); ++i) {
+        const double shadow = series::NormalizeDegrees(cores[i].windowShadow - 270.0);
         char row[256];
-        std::snprintf(row, sizeof row, "s1%c\ts1\t45\t10\t2020-07-15\t07:%02d\t%.1f\t40\t%.1f\n", 'a' + i, 4 * i,
-                      series::NormalizeDegrees(arrow - *model.At(45.0, 10.0, sun.julianDate) + 0.2 * (i % 3)),
+        std::snprintf(row, sizeof row, "s1%c\ts1\t45\t10\t2020-07-15\t07:%02d\t%.1f\t40\t%.1f\n",
+                      static_cast<char>('a' + i), cores[i].minute, cores[i].magneticAzimuth,
                       clockwise ? series::NormalizeDegrees(-shadow) : shadow);
+        text += row;
+    }
+    return text;
+}
+
+// The cores as CSV readings with a compass column.
+std::string SiteReadings(bool clockwise, const std::vector<SiteCore>& cores) {
+    std::string text = "longitude,latitude,date,time,hours_to_gmt,shadow_angle,compass\n";
+    for (const SiteCore& core : cores) {
+        char row[256];
+        std::snprintf(row, sizeof row, "10,45,2020-07-15,07:%02d,-2,%.1f,%.1f\n", core.minute,
+                      clockwise ? series::NormalizeDegrees(-core.windowShadow) : core.windowShadow,
+                      core.magneticAzimuth);
         text += row;
     }
     return text;
@@ -419,6 +458,60 @@ TEST_F(NotebookCalls, ADialReadTheOtherWayRoundNamesTheOption) {
         EXPECT_TRUE(text.ends_with(c.said)) << text;
         EXPECT_NE(std::find(reduced.messages.begin(), reduced.messages.end(), c.path + ":3: " + text),
                   reduced.messages.end());
+    }
+}
+
+// Cores set every way round the circle, read on a dial that runs the
+// other way, give declinations spread round the circle: no mean, so no
+// disagreement in degrees, but read the other way round they come together
+// at the model's, one compass disturbed at the outcrop left out. The
+// message names the option for notebooks and CSV readings alike; cores
+// whose shadow angles are merely wrong name nothing.
+TEST_F(NotebookCalls, ADialReadTheOtherWayRoundIsNamedWhereTheSiteSpreadsRoundTheCircle) {
+    const std::vector<SiteCore> everyWay = SiteCores(47.0, 3);
+    std::vector<SiteCore> misread = everyWay;
+    for (std::size_t i = 0; i < misread.size(); ++i) {
+        misread[i].windowShadow = series::NormalizeDegrees(misread[i].windowShadow + 61.0 * static_cast<double>(i));
+    }
+    magic::NotebookOptions asIs = Offset("+2"), turned = Offset("+2");
+    turned.shadowDial = "clockwise";
+    const struct {
+        std::string name;
+        bool clockwise;
+        std::vector<SiteCore> cores;
+        magic::NotebookOptions options;
+        const char* said;  // nullptr: nothing said of the site
+    } cases[] = {
+        {"cw", true, everyWay, asIs, "give --shadow-dial clockwise"},
+        {"cw", true, everyWay, turned, nullptr},
+        {"ccw", false, everyWay, turned, "give --shadow-dial counterclockwise"},
+        {"misread", false, misread, asIs, nullptr},
+        {"misread", false, misread, turned, nullptr},
+    };
+    const auto spread = [](const char* site, const char* said) {
+        return "site \"" + std::string(site) +
+               "\": the lines' declinations spread round the circle; likely the shadow dial read the other way "
+               "round: " + said;
+    };
+    for (const auto& c : cases) {
+        const std::string dial = c.options.shadowDial.value_or("counterclockwise");
+        SCOPED_TRACE(c.name + " read " + dial);
+        const std::string path = Write(c.name + ".txt", SiteNotebook(c.clockwise, c.cores));
+        const auto reduced = series::ReduceNotebooks({path}, c.options);
+        ASSERT_EQ(reduced.result.siteSamples.size(), 1u);
+        const std::string& text = reduced.result.siteSamples[0].disagreementText;
+        EXPECT_EQ(text, c.said ? spread("s1", c.said) : "");
+
+        series::RunOptions csv;
+        csv.shadowDial = c.options.shadowDial;
+        csv.summary = "/dev/null";
+        const auto run = RunSeriesOn(SiteReadings(c.clockwise, c.cores), csv);
+        EXPECT_EQ(run.status, 0) << run.err;
+        if (c.said) {
+            EXPECT_NE(run.err.find("<stdin>:2: " + spread("1", c.said) + "\n"), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err.find("shadow dial"), std::string::npos) << run.err;
+        }
     }
 }
 
