@@ -72,6 +72,12 @@ assert umbrant.__file__.startswith("'"$work"'/root/usr/lib/python3/dist-packages
 fi
 
 desktop-file-validate "$work/root/usr/share/applications/org.example.Umbrant.desktop"
+# The menu entry hands the files it is opened with to the window, which
+# opens readings into the log and notebooks and site sheets into the samples.
+grep -qx 'Exec=umbrant %F' "$work/root/usr/share/applications/org.example.Umbrant.desktop" \
+    || fail "the desktop entry passes no files"
+grep -q '^MimeType=.*text/csv;' "$work/root/usr/share/applications/org.example.Umbrant.desktop" \
+    || fail "the desktop entry names no file types"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.example.Umbrant.metainfo.xml"
 lintian --fail-on error "$deb"
 echo "package checks passed"
