@@ -2,6 +2,7 @@
 // sheets give what umbrant-series gives; a dial whose degrees run clockwise
 // is read as its counterclockwise twin.
 
+#include "DisturbedCompassNotebook.h"
 #include "NotebookExamples.h"
 #include "NotebookRunFixture.h"
 
@@ -546,20 +547,7 @@ namespace {
 // sample is marked, its magnetic azimuth left uncorrected, and the message
 // the command says at its line is its own.
 TEST_F(NotebookCalls, ADisturbedCompassIsMarkedAndSaidAtItsSample) {
-    std::string notebook = "tab\tRidge\nsample_name\tdate\tlat\tlong\tmag_azimuth\tshadow_angle\thhmm\n";
-    for (int i = 0; i < 6; ++i) {
-        convert::ReadingValues v = testing_support::Place(237.8, 37.45, 2001, 6, 21, 7);
-        v.clock = {10, 5 * i, 0};
-        const double shadow = 30.0 * i + 1.0;
-        v.shadowAngle = series::NormalizeDegrees(shadow + 270.0);
-        const double sun = series::NormalizeDegrees(convert::SolveReading(v).yAngle);
-        const double noise[] = {0.2, -0.3, 0.1, 0.0, -0.2, 0.3};
-        const double magnetic = series::NormalizeDegrees(sun - 14.0 - (i == 4 ? 6.0 : 0.0) + noise[i]);
-        char line[160];
-        std::snprintf(line, sizeof line, "rg2%c\t6/21/01\t37.45\t237.8\t%.1f\t%.1f\t10:%02d\n", 'a' + i, magnetic,
-                      shadow, 5 * i);
-        notebook += line;
-    }
+    const std::string notebook = notebook_examples::DisturbedCompassNotebook();
     const std::string path = Write("ridge.txt", notebook);
     const auto reduced = series::ReduceNotebooks({path}, Offset("-7"));
     ASSERT_EQ(reduced.status, 0);

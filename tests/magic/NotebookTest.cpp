@@ -3,6 +3,7 @@
 // declination choices, and tables that pass the data model.
 
 #include "../series/SeriesTestSupport.h"
+#include "DisturbedCompassNotebook.h"
 #include "NotebookExamples.h"
 #include "NotebookRunFixture.h"
 
@@ -411,21 +412,7 @@ TEST_F(NotebookRun, DeclinationChoices) {
 // A sample whose compass stands out from its site's is named, and with
 // --declination site the others' mean is used.
 TEST_F(NotebookRun, NamesTheSampleWhoseCompassIsDisturbed) {
-    std::string notebook = "tab\tRidge\nsample_name\tdate\tlat\tlong\tmag_azimuth\tshadow_angle\thhmm\n";
-    for (int i = 0; i < 6; ++i) {
-        convert::ReadingValues v = testing_support::Place(237.8, 37.45, 2001, 6, 21, 7);
-        v.clock = {10, 5 * i, 0};
-        const double shadow = 30.0 * i + 1.0;
-        v.shadowAngle = series::NormalizeDegrees(shadow + 270.0);
-        const double sun = series::NormalizeDegrees(convert::SolveReading(v).yAngle);
-        const double noise[] = {0.2, -0.3, 0.1, 0.0, -0.2, 0.3};
-        const double off = i == 4 ? 6.0 : 0.0;  // a hammer beside the compass
-        const double magnetic = series::NormalizeDegrees(sun - 14.0 - off + noise[i]);
-        char line[160];
-        std::snprintf(line, sizeof line, "rg2%c\t6/21/01\t37.45\t237.8\t%.1f\t%.1f\t10:%02d\n", 'a' + i, magnetic,
-                      shadow, 5 * i);
-        notebook += line;
-    }
+    const std::string notebook = notebook_examples::DisturbedCompassNotebook();
     series::RunOptions options = Offset("-7");
     options.declination = "site";
     options.summary = Path("sites.csv");
