@@ -132,6 +132,17 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "an ignored SIGHUP ended the run: $status"
 grep -q '55.6' o.csv || fail "the run under an ignored SIGHUP wrote no output"
+# The newest process of ours whose command line matches and whose working
+# folder is this one: another user's, or another test's, run is left alone.
+our_run() {
+    local candidate
+    for candidate in $(pgrep -f -u "$(id -u)" "$1" | sort -rn); do
+        if [ "$(readlink "/proc/$candidate/cwd" 2>/dev/null)" = "$(pwd -P)" ]; then
+            echo "$candidate"
+            return
+        fi
+    done
+}
 # Cleaned up, then dead by the signal itself (a shell's loop stops on ^C);
 # with the named temporary files too.
 for tmpfile in UMBRANT_NO_TMPFILE=0 UMBRANT_NO_TMPFILE=1; do
@@ -145,7 +156,7 @@ for tmpfile in UMBRANT_NO_TMPFILE=0 UMBRANT_NO_TMPFILE=1; do
         waiter=$!
         # Until both outputs are being written.
         for _ in $(seq 1 100); do
-            pid=$(pgrep -f -n "umbrant-series.*--summary s.csv" || true)
+            pid=$(our_run "umbrant-series.*--summary s.csv")
             [ -n "$pid" ] && [ "$(ls -l "/proc/$pid/fd" 2>/dev/null | grep -c -E '(deleted)|/\.(o|s)\.csv\.')" -ge 2 ] && break
             sleep 0.05
         done
