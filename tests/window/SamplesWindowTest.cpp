@@ -30,6 +30,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -709,6 +710,21 @@ private slots:
         }
         QVERIFY(view()->Table()->height() > 3 * view()->Table()->verticalHeader()->defaultSectionSize());
         QVERIFY(view()->CheckView()->Plot()->height() > 40);
+        // The site's picture keeps a readable size; its title names the site.
+        QVERIFY(view()->CheckView()->Plot()->height() >= view()->fontMetrics().height() * 6);
+        QVERIFY(view()->CheckView()->Plot()->width() >= view()->fontMetrics().averageCharWidth() * 36);
+        QVERIFY2(view()->CheckView()->Title().startsWith(QStringLiteral("Site check: North Shore / ")),
+                 qPrintable(view()->CheckView()->Title()));
+        // The window's first size is within the screen's room, unless the
+        // screen is too small for the form and the log under it.
+        const QRect room = window->screen()->availableGeometry();
+        const QSize floor(window->Form()->width() + 380, window->Form()->height() + 260);
+        auto fresh = std::make_unique<UmbrantWindow>(Path(QStringLiteral("state3")));
+        QVERIFY(fresh->width() <= std::max(room.width(), floor.width()));
+        QVERIFY(fresh->height() <= std::max(room.height(), floor.height()));
+        if (room.width() >= 1200 && room.height() >= 900) {
+            QCOMPARE(fresh->size(), QSize(1120, 760));  // as it always was where there is room
+        }
         // The form keeps its place and size whatever the samples view holds.
         QCOMPARE(window->Form()->geometry().topLeft(), QPoint(0, 0));
     }

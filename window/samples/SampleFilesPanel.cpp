@@ -34,6 +34,7 @@ SampleFilesPanel::SampleFilesPanel(QWidget* parent) : QWidget(parent) {
     layout->setColumnStretch(1, 1);
     // About twenty characters of a file's name.
     list_->setMinimumWidth(fontMetrics().averageCharWidth() * 20);
+    setMaximumWidth(fontMetrics().averageCharWidth() * 36);
 
     connect(list_, &QListWidget::currentRowChanged, this, [this] { emit currentFileChanged(); });
 }

@@ -1,6 +1,7 @@
 #include "window/samples/SamplesView.h"
 
 #include "window/form/ErrorBox.h"
+#include "window/log/PlotView.h"
 #include "window/log/SeriesCheckView.h"
 #include "window/samples/SampleFilesPanel.h"
 #include "window/samples/SampleOptionsPanel.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QShortcut>
 #include <QThread>
@@ -54,6 +56,12 @@ SamplesView::SamplesView(QWidget* parent) : QWidget(parent) {
     table_->setModel(model_);
     checkView_ = new SeriesCheckView(this);
     checkView_->setObjectName(QStringLiteral("SiteCheck"));
+    checkView_->SetTitle(QStringLiteral("Site check"));
+    // The site's picture stays readable in a small window (its points and
+    // axes need about this much room); the check's text gives way first,
+    // down to two lines, which scroll.
+    checkView_->Plot()->setMinimumSize(fontMetrics().averageCharWidth() * 36, fontMetrics().height() * 6);
+    checkView_->Text()->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 2 * checkView_->Text()->frameWidth() + 8);
     disagreement_ = new QLabel(this);
     disagreement_->setObjectName(QStringLiteral("SiteDisagreement"));
     disagreement_->setWordWrap(true);
@@ -361,9 +369,12 @@ void SamplesView::ShowCurrentSite() {
                          row == nullptr ? QStringLiteral("No sample yet.")
                                         : QStringLiteral("This sample's site is not checked: it has no sun and magnetic azimuths together."));
         disagreement_->clear();
+        checkView_->SetTitle(QStringLiteral("Site check"));
         return;
     }
     const samples::SiteCheck& site = result->sites[static_cast<std::size_t>(row->site)];
+    checkView_->SetTitle(site.name.isEmpty() ? QStringLiteral("Site check")
+                                             : QStringLiteral("Site check: %1").arg(site.name));
     checkView_->Show(site.report.get(), QStringLiteral("."), site.report ? QString() : site.summary);
     disagreement_->setText(site.disagreement);
 }
