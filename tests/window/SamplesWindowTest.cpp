@@ -691,6 +691,56 @@ private slots:
         QVERIFY(none.error.isEmpty() && none.files.isEmpty() && !none.optionsGiven);
     }
 
+    // umbrant's --longitude, --latitude, --date, clock and shadow dial reach
+    // the CSV readings named with them: the log's answers are umbrant-series'
+    // for the same readings with those values in columns; a file opened
+    // later is read with none, and a notebook is told they are not its.
+    void theCommandLinesOptionsReachTheCsvReadingsItOpens() {
+        const QString readings = Path(QStringLiteral("morning.csv"));
+        WriteFile(readings, "shadow_angle,time\n45,10.30.0\n300,10.30.0\n359.5,12.30.0\n");
+        const auto args = series::ParseWindowArguments(
+            {QStringLiteral("umbrant"), QStringLiteral("--longitude=237.8"), QStringLiteral("--latitude=37.45"),
+             QStringLiteral("--date=2001-06-21"), QStringLiteral("--hours-to-gmt=7"), QStringLiteral("--shadow-dial"),
+             QStringLiteral("clockwise"), readings, notebook});
+        QVERIFY2(args.error.isEmpty(), qPrintable(args.error));
+        window->SetFileReader(series::ReaderOfOpenedFiles(args));
+        window->OpenFiles({readings});
+        QTRY_VERIFY(!window->IsOpening());
+        QTRY_COMPARE(window->Editor().Log().rowCount(), 3);
+        // The same readings, their place, date and clock in columns and each
+        // angle read counterclockwise: 360 less it.
+        QString err;
+        const QString twin = SeriesOutputOf(
+            QStringLiteral("longitude,latitude,date,hours_to_gmt,shadow_angle,time\n"
+                           "237.8,37.45,2001-06-21,7,315,10.30.0\n237.8,37.45,2001-06-21,7,60,10.30.0\n"
+                           "237.8,37.45,2001-06-21,7,0.5,12.30.0\n"),
+            {}, &err);
+        const QStringList lines = twin.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        const int yField = static_cast<int>(lines[0].split(QLatin1Char(',')).indexOf(QStringLiteral("y")));
+        QVERIFY2(yField >= 0, qPrintable(lines[0] + err));
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(window->Editor().Log().Row(row).y, lines[row + 1].split(QLatin1Char(',')).value(yField));
+        }
+        // Named on the command line or not, only its files take the options.
+        const QString later = Path(QStringLiteral("later.csv"));
+        WriteFile(later, "shadow_angle,time\n45,10.30.0\n");
+        window->OpenFiles({later});
+        QTRY_VERIFY(!window->IsOpening());
+        QCOMPARE(window->Editor().Log().rowCount(), 3);
+        QVERIFY2(Messages().contains(QStringLiteral("later.csv")), qPrintable(Messages()));
+        // The place and date are not a notebook's; its clock and dial are.
+        const QStringList said = series::OptionsNotApplied(args, {notebook}, {readings});
+        QCOMPARE(said.size(), 1);
+        QVERIFY(said[0].startsWith(QStringLiteral("--longitude, --latitude, --date: for CSV readings only")));
+        QVERIFY(said[0].contains(notebook));
+        QCOMPARE(args.options.clock, samples::SampleOptions::Clock::HoursToGmt);
+        QCOMPARE(args.options.shadowDial, QStringLiteral("clockwise"));
+        const auto onlyNotebookOptions = series::ParseWindowArguments(
+            {QStringLiteral("umbrant"), QStringLiteral("--declination=site"), readings});
+        QCOMPARE(series::OptionsNotApplied(onlyNotebookOptions, {}, {readings}).size(), 1);
+    }
+
     // At every scale the samples view's parts lie inside the window, beside
     // and under the form, none over it, and no option's label is cut.
     void theSamplesViewFitsItsFrame() {
