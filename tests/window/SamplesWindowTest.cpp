@@ -691,6 +691,28 @@ private slots:
         QVERIFY(none.error.isEmpty() && none.files.isEmpty() && !none.optionsGiven);
     }
 
+    // As main opens them, before the window is first shown and active: the
+    // focus is in the samples table when it is, or at the clock that a
+    // clockless notebook needs.
+    void filesOpenedAtStartHaveTheFocus_data() {
+        QTest::addColumn<bool>("clock");
+        QTest::newRow("a notebook") << true;
+        QTest::newRow("a notebook without a clock") << false;
+    }
+    void filesOpenedAtStartHaveTheFocus() {
+        QFETCH(bool, clock);
+        window.reset();
+        window = std::make_unique<UmbrantWindow>(Path(QStringLiteral("state4")));
+        window->SetSampleFunctions(series::SampleFunctionsForWindow());
+        window->show();
+        window->OpenFiles({clock ? notebook : clockless});
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::qWait(50);
+        QWidget* expected = clock ? static_cast<QWidget*>(view()->Table()) : view()->OptionsPanel()->Clock();
+        QTRY_COMPARE(QApplication::focusWidget(), expected);
+    }
+
     // umbrant's --longitude, --latitude, --date, clock and shadow dial reach
     // the CSV readings named with them: the log's answers are umbrant-series'
     // for the same readings with those values in columns; a file opened
