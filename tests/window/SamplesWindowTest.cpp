@@ -456,6 +456,11 @@ private slots:
         QCOMPARE(model()->rowCount(), 0);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->OptionsPanel()->Clock()));
         QVERIFY(Messages().contains(QStringLiteral("offset from GMT")));
+        // Asked once: another option changed leaves the focus where it is.
+        view()->OptionsPanel()->Declination()->setFocus();
+        view()->OptionsPanel()->Declination()->setCurrentIndex(2);
+        QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->OptionsPanel()->Declination()));
         view()->OptionsPanel()->ClockValue()->setText(QStringLiteral("-5"));
         view()->OptionsPanel()->Clock()->setCurrentIndex(2);  // UTC offset
         QTRY_VERIFY(!view()->IsReducing());

@@ -29,6 +29,8 @@
 #include <QShortcut>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 QString KeyName(const QKeySequence& keys) { return keys.toString(QKeySequence::NativeText); }
@@ -327,25 +329,32 @@ void SamplesView::Show(std::shared_ptr<const samples::SamplesResult> result) {
 }
 
 void SamplesView::AskForClock(const samples::SamplesResult& result) {
-    // A notebook with shadow angles and no clock: the clock is asked for, saying why.
-    for (const samples::SamplesPart& part : result.parts) {
-        if (part.status != 2 || part.group.options.clock != samples::SampleOptions::Clock::Own ||
-            !part.messages.join(QLatin1Char('\n')).contains(QStringLiteral("offset from GMT"))) {
-            continue;
-        }
-        QString which = QStringLiteral("the notebook has");
-        if (files_.size() > 1) {
-            // The clock chosen goes to this file alone: the others may have their own.
-            filesPanel_->SetCurrent(part.group.files.first());
-            filesPanel_->SetScope(SampleFilesPanel::Scope::ThisFile);
-            which = part.group.files.first() + QStringLiteral(" has");
-        }
-        emit said(QStringLiteral("Choose the clock's offset under Clock: %1 shadow angles and does not say it, and the "
-                                 "Sun's place depends on it.")
-                      .arg(which));
-        options_->Clock()->setFocus(Qt::OtherFocusReason);
+    // A notebook with shadow angles and no clock: the clock is asked for,
+    // saying why, once (not again at each change of another option).
+    const auto needing = std::find_if(result.parts.begin(), result.parts.end(), [](const samples::SamplesPart& part) {
+        return part.status == 2 && part.group.options.clock == samples::SampleOptions::Clock::Own &&
+               part.messages.join(QLatin1Char('\n')).contains(QStringLiteral("offset from GMT"));
+    });
+    if (needing == result.parts.end()) {
+        clockAskedFor_.clear();
         return;
     }
+    const QString file = needing->group.files.first();
+    if (file == clockAskedFor_) {
+        return;
+    }
+    clockAskedFor_ = file;
+    QString which = QStringLiteral("the notebook has");
+    if (files_.size() > 1) {
+        // The clock chosen goes to this file alone: the others may have their own.
+        filesPanel_->SetCurrent(file);
+        filesPanel_->SetScope(SampleFilesPanel::Scope::ThisFile);
+        which = file + QStringLiteral(" has");
+    }
+    emit said(QStringLiteral("Choose the clock's offset under Clock: %1 shadow angles and does not say it, and the "
+                             "Sun's place depends on it.")
+                  .arg(which));
+    options_->Clock()->setFocus(Qt::OtherFocusReason);
 }
 
 void SamplesView::FitColumns() {

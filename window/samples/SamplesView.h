@@ -112,6 +112,7 @@ private:
     QLineEdit* command_;
     QThread* worker_ = nullptr;
     bool again_ = false;  // the inputs changed while the worker ran
+    QString clockAskedFor_;  // the notebook whose clock was asked for last
     std::shared_ptr<samples::SamplesResult> workerResult_;
     std::shared_ptr<const samples::SamplesResult> retired_;
 };
