@@ -122,9 +122,14 @@ void ReduceFile(const RunPlan& plan, FileReadings& out, std::FILE* err, std::ato
 
 FileReadings ReadReadingsForLog(const std::string& path, std::atomic<int>& permille,
                                 const std::atomic<bool>& cancelled) {
+    return ReadReadingsForLogWith(path, permille, cancelled, RunOptions{});
+}
+
+FileReadings ReadReadingsForLogWith(const std::string& path, std::atomic<int>& permille,
+                                const std::atomic<bool>& cancelled, const RunOptions& given) {
     FileReadings out;
     MemoryStream err, discarded;
-    RunOptions options;
+    RunOptions options = given;
     options.inputs = {path};
     const RunStreams streams{stdin, discarded.File(), err.File()};
     out.name = path;

@@ -161,7 +161,8 @@ samples::SamplesResult ReduceSamplesForWindow(const QStringList& files, const sa
         samples::SiteCheck site;
         if (s < result.siteSamples.size()) {
             const magic::OrientedSite& oriented = result.siteSamples[s];
-            site.name = QString::fromStdString(oriented.location + " / " + oriented.name);
+            site.name = QString::fromStdString(oriented.location.empty() ? oriented.name
+                                                                         : oriented.location + " / " + oriented.name);
             site.disagreement = QString::fromStdString(oriented.disagreementText);
         }
         site.summary = SummaryOf(result.sites, {s});

@@ -59,13 +59,20 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     UmbrantWindow window(LogJournal::DefaultFolder());
-    window.SetFileReader(series::ReadReadingsForLog);
+    window.SetFileReader(series::ReaderOfOpenedFiles(arguments));
     window.SetSampleFunctions(series::SampleFunctionsForWindow());
     QApplication::setWindowIcon(window.windowIcon());
     window.show();
     if (!arguments.files.isEmpty()) {
         if (arguments.optionsGiven) {
             window.Samples()->SetOptions(arguments.options);
+        }
+        QStringList notebooks, readings;
+        for (const QString& file : arguments.files) {
+            (UmbrantWindow::IsSamplesFile(file) ? notebooks : readings) << file;
+        }
+        for (const QString& message : series::OptionsNotApplied(arguments, notebooks, readings)) {
+            window.Say(message);
         }
         window.OpenFiles(arguments.files);
     }

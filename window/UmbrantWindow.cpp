@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -80,7 +81,17 @@ UmbrantWindow::UmbrantWindow(const QString& journalFolder, QWidget* parent)
     layout_->addWidget(form_, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     layout_->setRowStretch(1, 1);
     layout_->setColumnStretch(1, 1);
-    resize(1120, 760);
+    // Its first size, within the room the screen has for it (a frame and a
+    // title bar aside), at a large scale factor on a small screen too; but
+    // never so small that the log's table and check have no room beside
+    // and under the form (they are built after the window shows).
+    QSize first(1120, 760);
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        const QSize floor(form_->width() + 380, form_->height() + 260);
+        first = first.boundedTo(QSize(room.width() - 16, room.height() - 48)).expandedTo(floor);
+    }
+    resize(first);
 
     BuildKeys();
     connect(&editor_, &LogEditor::journalProblem, this, &UmbrantWindow::Say);

@@ -11,6 +11,7 @@
 #include "window/log/PlotView.h"
 #include "window/log/SeriesCheckView.h"
 #include "window/form/UmbrantMain.h"
+#include "window/samples/SampleFilesPanel.h"
 #include "window/samples/SampleOptionsPanel.h"
 #include "window/samples/SamplesModel.h"
 #include "window/samples/SamplesTable.h"
@@ -25,9 +26,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -453,6 +456,11 @@ private slots:
         QCOMPARE(model()->rowCount(), 0);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->OptionsPanel()->Clock()));
         QVERIFY(Messages().contains(QStringLiteral("offset from GMT")));
+        // Asked once: another option changed leaves the focus where it is.
+        view()->OptionsPanel()->Declination()->setFocus();
+        view()->OptionsPanel()->Declination()->setCurrentIndex(2);
+        QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->OptionsPanel()->Declination()));
         view()->OptionsPanel()->ClockValue()->setText(QStringLiteral("-5"));
         view()->OptionsPanel()->Clock()->setCurrentIndex(2);  // UTC offset
         QTRY_VERIFY(!view()->IsReducing());
@@ -480,6 +488,198 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->Form()->CalcButt));
     }
 
+    // A notebook whose clock the user gives and a sheet with its own
+    // GMT_offset, opened together as `umbrant --utc-offset -5 orient.txt
+    // GW3-.csv` opens them: the sheet refuses the second clock, as the
+    // command does, and is marked with its message while the notebook is
+    // shown; the sheet given its own clock by keys joins it, and the
+    // commands shown write the folder the window writes.
+    void aNotebookWithAUtcOffsetAndASheetWithItsOwnOpenTogether() {
+        samples::SampleOptions offset;
+        offset.clock = samples::SampleOptions::Clock::UtcOffset;
+        offset.clockValue = QStringLiteral("-5");
+        view()->SetOptions(offset);
+        window->OpenFiles({clockless, sheet3});
+        QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(model()->rowCount(), 7);  // the notebook's, not emptied by the sheet
+        QListWidget* list = view()->FilesPanel()->List();
+        QCOMPARE(list->count(), 2);
+        QVERIFY(list->item(1)->text().startsWith(SampleFilesPanel::ProblemSign()));
+        QVERIFY2(list->item(1)->toolTip().contains(QStringLiteral("given twice")), qPrintable(list->item(1)->toolTip()));
+        QVERIFY(!list->item(0)->text().startsWith(SampleFilesPanel::ProblemSign()));
+        QVERIFY(Messages().contains(QStringLiteral("given twice")));
+        QVERIFY2(view()->Command()->text().contains(QStringLiteral("# left out")), qPrintable(view()->Command()->text()));
+
+        // By keys: the file list, the sheet, "this file", its own clock.
+        view()->Table()->setFocus();
+        Press(Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        Press(Qt::Key_End);
+        QCOMPARE(view()->FilesPanel()->Current(), sheet3);
+        QCOMPARE(view()->OptionsPanel()->Clock()->currentIndex(), 2);  // the sheet's options shown
+        Press(Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->FilesPanel()->ScopeBox()));
+        Press(Qt::Key_Home);
+        QCOMPARE(view()->FilesPanel()->CurrentScope(), SampleFilesPanel::Scope::ThisFile);
+        Press(Qt::Key_L, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->OptionsPanel()->Clock()));
+        Press(Qt::Key_Home);  // each file's own
+        QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(model()->rowCount(), 7 + 3);
+        QCOMPARE(view()->OptionsOf(clockless).clock, samples::SampleOptions::Clock::UtcOffset);
+        QCOMPARE(view()->OptionsOf(sheet3).clock, samples::SampleOptions::Clock::Own);
+        QVERIFY(!list->item(1)->text().startsWith(SampleFilesPanel::ProblemSign()));
+        const QString shown = view()->Command()->text();
+        QCOMPARE(shown.count(QStringLiteral(" && ")), 1);
+        QCOMPARE(shown.count(QStringLiteral("--utc-offset -5")), 1);
+        QVERIFY(!shown.contains(QLatin1Char('#')));
+
+        // The sheet names no location, which MagIC's tables need: the
+        // notebook's tables are not written without the sheet's.
+        const QString mine = Path(QStringLiteral("window-magic"));
+        folderAnswer = mine;
+        view()->Write(false);
+        QVERIFY(QDir(mine).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        QVERIFY(Messages().contains(QStringLiteral("Nothing written")));
+        // A location for all files, given in the sheet's options: each keeps its clock.
+        view()->FilesPanel()->SetScope(SampleFilesPanel::Scope::All);
+        view()->OptionsPanel()->Location()->setFocus();
+        Type(QStringLiteral("Teel"));
+        Press(Qt::Key_Return);
+        QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(view()->OptionsOf(clockless).location, QStringLiteral("Teel"));
+        QCOMPARE(view()->OptionsOf(clockless).clock, samples::SampleOptions::Clock::UtcOffset);
+        QCOMPARE(view()->OptionsOf(sheet3).clock, samples::SampleOptions::Clock::Own);
+
+        // The commands shown, pasted into a shell, write the folder Ctrl+E writes.
+        view()->Table()->setFocus();
+        Press(Qt::Key_E, Qt::ControlModifier);
+        const auto written = FolderBytes(mine);
+        QVERIFY2(written.contains(QStringLiteral("samples.txt")), qPrintable(Messages()));
+        const QString bin = Path(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        QVERIFY(QFile::link(QStringLiteral(UMBRANT_SERIES_PROGRAM), bin + QStringLiteral("/umbrant-series")));
+        QDir().mkpath(Path(QStringLiteral("shell")));
+        QProcess shell;
+        shell.setWorkingDirectory(Path(QStringLiteral("shell")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), view()->Command()->text()});
+        QVERIFY(shell.waitForFinished(60000));
+        QVERIFY2(shell.exitCode() <= 1, shell.readAllStandardError().constData());
+        QCOMPARE(written, FolderBytes(Path(QStringLiteral("shell/magic"))));
+        // And the .sam localities, run after run as the commands write them.
+        const QString samMine = Path(QStringLiteral("window-sam"));
+        folderAnswer = samMine;
+        Press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString samTheirs = Path(QStringLiteral("command-sam"));
+        RunCommand({clockless}, view()->OptionsOf(clockless), samTheirs, true);
+        RunCommand({sheet3}, view()->OptionsOf(sheet3), samTheirs, true);
+        QVERIFY(!FolderBytes(samMine).isEmpty());
+        QCOMPARE(FolderBytes(samMine), FolderBytes(samTheirs));
+        // Ctrl+C copies both runs' rows under one header.
+        view()->Table()->clearSelection();
+        view()->CopyRows();
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 2);
+        QVERIFY2(lines.first().split(QLatin1Char('\t')).contains(QStringLiteral("sample")), qPrintable(lines.first()));
+        QCOMPARE(lines.count(lines.first()), 1);
+        QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("ns034a")));
+        QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("GW3-1")));
+    }
+
+    // An option changed for one file orients that file again and no
+    // other: the others' rows stay as they were.
+    void aPerFileOptionChangeReducesOnlyThatFile() {
+        samples::SampleFunctions functions = series::SampleFunctionsForWindow();
+        auto calls = std::make_shared<QList<QStringList>>();
+        functions.reduce = [calls, reduce = functions.reduce](const QStringList& files, const samples::SampleOptions& o) {
+            calls->append(files);
+            return reduce(files, o);
+        };
+        view()->SetFunctions(functions);
+        window->OpenFiles({notebook, sheet3, sheet4});
+        QTRY_VERIFY(!view()->IsReducing());
+        const QString notebookBefore = Cell(QStringLiteral("ns034a"), samples::kCorrectedAzimuth);
+        QStringList sheetsBefore;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            if (model()->RowAt(row)->cells[samples::kSite] != QStringLiteral("ns34")) {
+                sheetsBefore << model()->RowAt(row)->cells[samples::kCorrectedAzimuth];
+            }
+        }
+        view()->FilesPanel()->SetCurrent(sheet4);
+        view()->FilesPanel()->SetScope(SampleFilesPanel::Scope::ThisFile);
+        calls->clear();
+        view()->OptionsPanel()->Declination()->setCurrentIndex(3);  // none
+        QTRY_VERIFY(!view()->IsReducing());
+        // The files apart now: each group a run of its own.
+        QCOMPARE(*calls, (QList<QStringList>{{notebook, sheet3}, {sheet4}}));
+        QCOMPARE(Cell(QStringLiteral("ns034a"), samples::kCorrectedAzimuth), notebookBefore);
+        QStringList sheetsAfter;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            if (model()->RowAt(row)->cells[samples::kSite] == QStringLiteral("GW3-")) {
+                sheetsAfter << model()->RowAt(row)->cells[samples::kCorrectedAzimuth];
+            }
+        }
+        QCOMPARE(sheetsAfter, sheetsBefore.mid(0, 3));  // GW3- as it was
+        QCOMPARE(view()->OptionsOf(sheet4).declination, QStringLiteral("none"));
+        QVERIFY(view()->OptionsOf(sheet3).declination.isEmpty());
+        const QString shown = view()->Command()->text();
+        QCOMPARE(shown.count(QStringLiteral(" && ")), 1);
+        QVERIFY2(shown.section(QStringLiteral(" && "), 1).contains(QStringLiteral("--declination none")), qPrintable(shown));
+        QVERIFY(!shown.section(QStringLiteral(" && "), 0, 0).contains(QStringLiteral("--declination")));
+        // Changed again, the sheet alone is oriented again: the others' run is taken as it was.
+        calls->clear();
+        view()->OptionsPanel()->Convention()->setCurrentIndex(1);  // 2
+        QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(*calls, (QList<QStringList>{{sheet4}}));
+        QCOMPARE(Cell(QStringLiteral("ns034a"), samples::kCorrectedAzimuth), notebookBefore);
+        QCOMPARE(view()->OptionsOf(sheet4).convention, QStringLiteral("2"));
+        QVERIFY(view()->OptionsOf(notebook).convention.isEmpty());
+        // The selected files: both sheets, the notebook left as it is.
+        view()->FilesPanel()->SetScope(SampleFilesPanel::Scope::Selected);
+        view()->FilesPanel()->List()->item(1)->setSelected(true);
+        view()->FilesPanel()->List()->item(2)->setSelected(true);
+        view()->FilesPanel()->List()->item(0)->setSelected(false);
+        view()->OptionsPanel()->Declination()->setCurrentIndex(2);  // site
+        QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(view()->OptionsOf(sheet3).declination, QStringLiteral("site"));
+        QCOMPARE(view()->OptionsOf(sheet4).declination, QStringLiteral("site"));
+        QVERIFY(view()->OptionsOf(notebook).declination.isEmpty());
+    }
+
+    // The file list and the scope are reached by Tab and by their Alt
+    // keys, named for a screen reader, and no two labels of the window
+    // share an Alt key.
+    void theFileListAndScopeAreReachedByKeys() {
+        window->OpenFiles({notebook, sheet3});
+        QTRY_VERIFY(!view()->IsReducing());
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 14; ++i) {
+            Press(Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        QVERIFY(reached.contains(view()->FilesPanel()->List()));
+        QVERIFY(reached.contains(view()->FilesPanel()->ScopeBox()));
+        QVERIFY(!view()->FilesPanel()->List()->accessibleName().isEmpty());
+        QVERIFY(!view()->FilesPanel()->ScopeBox()->accessibleName().isEmpty());
+        QCOMPARE(view()->FilesPanel()->List()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QMap<QChar, QString> mnemonics;
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            const QString text = label->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp < 0 || amp + 1 >= text.size() || text[amp + 1] == QLatin1Char('&')) {
+                continue;
+            }
+            const QChar key = text[amp + 1].toLower();
+            QVERIFY2(!mnemonics.contains(key), qPrintable(mnemonics.value(key) + QStringLiteral(" and ") + text));
+            mnemonics.insert(key, text);
+            QVERIFY2(label->buddy() != nullptr, qPrintable(text));
+        }
+        QVERIFY(mnemonics.contains(QLatin1Char('f')) && mnemonics.contains(QLatin1Char('p')));
+    }
+
     // umbrant takes umbrant-series' options for the files it opens.
     void theCommandLineTakesTheSeriesOptions() {
         const auto args = series::ParseWindowArguments(
@@ -494,6 +694,78 @@ private slots:
         QVERIFY(!two.error.isEmpty());
         const auto none = series::ParseWindowArguments({QStringLiteral("umbrant")});
         QVERIFY(none.error.isEmpty() && none.files.isEmpty() && !none.optionsGiven);
+    }
+
+    // As main opens them, before the window is first shown and active: the
+    // focus is in the samples table when it is, or at the clock that a
+    // clockless notebook needs.
+    void filesOpenedAtStartHaveTheFocus_data() {
+        QTest::addColumn<bool>("clock");
+        QTest::newRow("a notebook") << true;
+        QTest::newRow("a notebook without a clock") << false;
+    }
+    void filesOpenedAtStartHaveTheFocus() {
+        QFETCH(bool, clock);
+        window.reset();
+        window = std::make_unique<UmbrantWindow>(Path(QStringLiteral("state4")));
+        window->SetSampleFunctions(series::SampleFunctionsForWindow());
+        window->show();
+        window->OpenFiles({clock ? notebook : clockless});
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::qWait(50);
+        QWidget* expected = clock ? static_cast<QWidget*>(view()->Table()) : view()->OptionsPanel()->Clock();
+        QTRY_COMPARE(QApplication::focusWidget(), expected);
+    }
+
+    // umbrant's --longitude, --latitude, --date, clock and shadow dial reach
+    // the CSV readings named with them: the log's answers are umbrant-series'
+    // for the same readings with those values in columns; a file opened
+    // later is read with none, and a notebook is told they are not its.
+    void theCommandLinesOptionsReachTheCsvReadingsItOpens() {
+        const QString readings = Path(QStringLiteral("morning.csv"));
+        WriteFile(readings, "shadow_angle,time\n45,10.30.0\n300,10.30.0\n359.5,12.30.0\n");
+        const auto args = series::ParseWindowArguments(
+            {QStringLiteral("umbrant"), QStringLiteral("--longitude=237.8"), QStringLiteral("--latitude=37.45"),
+             QStringLiteral("--date=2001-06-21"), QStringLiteral("--hours-to-gmt=7"), QStringLiteral("--shadow-dial"),
+             QStringLiteral("clockwise"), readings, notebook});
+        QVERIFY2(args.error.isEmpty(), qPrintable(args.error));
+        window->SetFileReader(series::ReaderOfOpenedFiles(args));
+        window->OpenFiles({readings});
+        QTRY_VERIFY(!window->IsOpening());
+        QTRY_COMPARE(window->Editor().Log().rowCount(), 3);
+        // The same readings, their place, date and clock in columns and each
+        // angle read counterclockwise: 360 less it.
+        QString err;
+        const QString twin = SeriesOutputOf(
+            QStringLiteral("longitude,latitude,date,hours_to_gmt,shadow_angle,time\n"
+                           "237.8,37.45,2001-06-21,7,315,10.30.0\n237.8,37.45,2001-06-21,7,60,10.30.0\n"
+                           "237.8,37.45,2001-06-21,7,0.5,12.30.0\n"),
+            {}, &err);
+        const QStringList lines = twin.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        const int yField = static_cast<int>(lines[0].split(QLatin1Char(',')).indexOf(QStringLiteral("y")));
+        QVERIFY2(yField >= 0, qPrintable(lines[0] + err));
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(window->Editor().Log().Row(row).y, lines[row + 1].split(QLatin1Char(',')).value(yField));
+        }
+        // Named on the command line or not, only its files take the options.
+        const QString later = Path(QStringLiteral("later.csv"));
+        WriteFile(later, "shadow_angle,time\n45,10.30.0\n");
+        window->OpenFiles({later});
+        QTRY_VERIFY(!window->IsOpening());
+        QCOMPARE(window->Editor().Log().rowCount(), 3);
+        QVERIFY2(Messages().contains(QStringLiteral("later.csv")), qPrintable(Messages()));
+        // The place and date are not a notebook's; its clock and dial are.
+        const QStringList said = series::OptionsNotApplied(args, {notebook}, {readings});
+        QCOMPARE(said.size(), 1);
+        QVERIFY(said[0].startsWith(QStringLiteral("--longitude, --latitude, --date: for CSV readings only")));
+        QVERIFY(said[0].contains(notebook));
+        QCOMPARE(args.options.clock, samples::SampleOptions::Clock::HoursToGmt);
+        QCOMPARE(args.options.shadowDial, QStringLiteral("clockwise"));
+        const auto onlyNotebookOptions = series::ParseWindowArguments(
+            {QStringLiteral("umbrant"), QStringLiteral("--declination=site"), readings});
+        QCOMPARE(series::OptionsNotApplied(onlyNotebookOptions, {}, {readings}).size(), 1);
     }
 
     // At every scale the samples view's parts lie inside the window, beside
@@ -515,6 +787,21 @@ private slots:
         }
         QVERIFY(view()->Table()->height() > 3 * view()->Table()->verticalHeader()->defaultSectionSize());
         QVERIFY(view()->CheckView()->Plot()->height() > 40);
+        // The site's picture keeps a readable size; its title names the site.
+        QVERIFY(view()->CheckView()->Plot()->height() >= view()->fontMetrics().height() * 6);
+        QVERIFY(view()->CheckView()->Plot()->width() >= view()->fontMetrics().averageCharWidth() * 36);
+        QVERIFY2(view()->CheckView()->Title().startsWith(QStringLiteral("Site check: North Shore / ")),
+                 qPrintable(view()->CheckView()->Title()));
+        // The window's first size is within the screen's room, unless the
+        // screen is too small for the form and the log under it.
+        const QRect room = window->screen()->availableGeometry();
+        const QSize floor(window->Form()->width() + 380, window->Form()->height() + 260);
+        auto fresh = std::make_unique<UmbrantWindow>(Path(QStringLiteral("state3")));
+        QVERIFY(fresh->width() <= std::max(room.width(), floor.width()));
+        QVERIFY(fresh->height() <= std::max(room.height(), floor.height()));
+        if (room.width() >= 1200 && room.height() >= 900) {
+            QCOMPARE(fresh->size(), QSize(1120, 760));  // as it always was where there is room
+        }
         // The form keeps its place and size whatever the samples view holds.
         QCOMPARE(window->Form()->geometry().topLeft(), QPoint(0, 0));
     }

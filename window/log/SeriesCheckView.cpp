@@ -39,3 +39,10 @@ void SeriesCheckView::Show(const series::SeriesReport* report, const QString& de
     }
     plot_->Show(report);
 }
+
+void SeriesCheckView::SetTitle(const QString& title) {
+    title_->setText(title);
+    text_->setAccessibleName(title);
+}
+
+QString SeriesCheckView::Title() const { return title_->text(); }

@@ -22,6 +22,11 @@ public:
     // rows: text says which).
     void Show(const series::SeriesReport* report, const QString& decimalSeparator, const QString& text = {});
 
+    // The title above the check ("Series check" unless set), also the
+    // check's accessible name.
+    void SetTitle(const QString& title);
+    QString Title() const;
+
     QPlainTextEdit* Text() const { return text_; }
     PlotView* Plot() const { return plot_; }
 

@@ -35,6 +35,12 @@ struct SampleOptions {
     bool operator==(const SampleOptions&) const = default;
 };
 
+// Files oriented together, by one set of options: one umbrant-series run.
+struct FileGroup {
+    QStringList files;
+    SampleOptions options;
+};
+
 // The columns of the samples table, in order.
 enum Column {
     kSite,
@@ -60,6 +66,7 @@ struct SampleRow {
     std::array<QString, kColumnCount> cells;
     std::size_t sample = 0;  // its index in the run's result, for copying its rows
     int site = -1;           // into SamplesResult::sites; -1: not checked
+    int part = 0;            // into SamplesResult::parts: the run it comes from
     bool disturbed = false;  // the compass stands out from its site's
     QString disturbedNote;   // why, in the command's words
 };
@@ -71,6 +78,19 @@ struct SiteCheck {
     std::shared_ptr<const series::SeriesReport> report;  // for the check's view and picture
 };
 
+// One run of the several a result may be made of: files with options of
+// their own are oriented apart, as one umbrant-series command each.
+struct SamplesPart {
+    FileGroup group;
+    int status = 0;                   // as umbrant-series exits: 2 nothing oriented
+    QStringList messages;             // its own
+    std::shared_ptr<const void> run;  // the run's own result, for the rows of a copy
+    // Of a result made of several runs: this run's result as it came and
+    // its files' sizes and times then, so that it is taken again unchanged.
+    std::shared_ptr<const struct SamplesResult> own;
+    QStringList stamps;
+};
+
 struct SamplesResult {
     std::vector<SampleRow> rows;  // grouped by site, each site's in file order
     std::vector<SiteCheck> sites;
@@ -78,6 +98,7 @@ struct SamplesResult {
     QStringList messages;         // as umbrant-series writes them on standard error
     int status = 0;               // as umbrant-series exits: 2 nothing oriented
     std::shared_ptr<const void> run;  // the run's own result, for the rows of a copy
+    std::vector<SamplesPart> parts;   // the runs it is made of, in order (set by the view)
 };
 
 struct WriteOutcome {

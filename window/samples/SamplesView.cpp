@@ -1,10 +1,14 @@
 #include "window/samples/SamplesView.h"
 
 #include "window/form/ErrorBox.h"
+#include "window/log/PlotView.h"
 #include "window/log/SeriesCheckView.h"
+#include "window/samples/SampleFilesPanel.h"
 #include "window/samples/SampleOptionsPanel.h"
+#include "window/samples/SamplesBatch.h"
 #include "window/samples/SamplesModel.h"
 #include "window/samples/SamplesTable.h"
+#include "window/samples/StagedWrite.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,13 +18,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QShortcut>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,12 +51,19 @@ const QString kFolderKey = QStringLiteral("samples/writeFolder");
 
 SamplesView::SamplesView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SamplesView"));
+    filesPanel_ = new SampleFilesPanel(this);
     options_ = new SampleOptionsPanel(this);
     model_ = new SamplesModel(this);
     table_ = new SamplesTable(this);
     table_->setModel(model_);
     checkView_ = new SeriesCheckView(this);
     checkView_->setObjectName(QStringLiteral("SiteCheck"));
+    checkView_->SetTitle(QStringLiteral("Site check"));
+    // The site's picture stays readable in a small window (its points and
+    // axes need about this much room); the check's text gives way first,
+    // down to two lines, which scroll.
+    checkView_->Plot()->setMinimumSize(fontMetrics().averageCharWidth() * 36, fontMetrics().height() * 6);
+    checkView_->Text()->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 2 * checkView_->Text()->frameWidth() + 8);
     disagreement_ = new QLabel(this);
     disagreement_->setObjectName(QStringLiteral("SiteDisagreement"));
     disagreement_->setWordWrap(true);
@@ -71,7 +87,10 @@ SamplesView::SamplesView(QWidget* parent) : QWidget(parent) {
     optionsArea_->setObjectName(QStringLiteral("SamplesOptionsArea"));
     auto* areaLayout = new QGridLayout(optionsArea_);
     areaLayout->setContentsMargins(0, 0, 0, 0);
-    areaLayout->addWidget(options_, 0, 0, 1, 2);
+    auto* filesAndOptions = new QHBoxLayout;
+    filesAndOptions->addWidget(filesPanel_);
+    filesAndOptions->addWidget(options_, 1);
+    areaLayout->addLayout(filesAndOptions, 0, 0, 1, 2);
     areaLayout->addWidget(commandLabel, 1, 0);
     areaLayout->addWidget(command_, 1, 1);
     areaLayout->addWidget(hints, 2, 0, 1, 2);
@@ -90,7 +109,9 @@ SamplesView::SamplesView(QWidget* parent) : QWidget(parent) {
     layout->setColumnStretch(0, 3);
     layout->setColumnStretch(1, 2);
 
-    connect(options_, &SampleOptionsPanel::changed, this, [this] { window::RunGuarded(this, [this] { Reduce(); }); });
+    connect(options_, &SampleOptionsPanel::changed, this, [this] { window::RunGuarded(this, [this] { OptionsChanged(); }); });
+    connect(filesPanel_, &SampleFilesPanel::currentFileChanged, this,
+            [this] { window::RunGuarded(this, [this] { ShowFileOptions(); }); });
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { window::RunGuarded(this, [this] { ShowCurrentSite(); }); });
     connect(table_, &SamplesTable::copyRows, this, [this] { window::RunGuarded(this, [this] { CopyRows(); }); });
@@ -121,6 +142,8 @@ bool SamplesView::Holds(const QWidget* widget) const {
 
 void SamplesView::MoveFocus(bool next) {
     const QList<QWidget*> ring{table_,
+                               filesPanel_->List(),
+                               filesPanel_->ScopeBox(),
                                options_->Clock(),
                                options_->ClockValue(),
                                options_->Declination(),
@@ -150,13 +173,20 @@ void SamplesView::AddFiles(const QStringList& files) {
     for (const QString& file : files) {
         if (!files_.contains(file)) {
             files_ << file;
+            fileOptions_.insert(file, defaults_);
         }
     }
+    filesPanel_->SetFiles(files_);
     Reduce();
 }
 
 void SamplesView::SetOptions(const samples::SampleOptions& options) {
     options_->SetOptions(options);
+    defaults_ = options_->Options();  // as the panel reads them back
+    shown_ = defaults_;
+    for (const QString& file : files_) {
+        fileOptions_.insert(file, defaults_);
+    }
     if (!files_.isEmpty()) {
         Reduce();
     }
@@ -164,13 +194,43 @@ void SamplesView::SetOptions(const samples::SampleOptions& options) {
 
 samples::SampleOptions SamplesView::Options() const { return options_->Options(); }
 
+samples::SampleOptions SamplesView::OptionsOf(const QString& file) const { return fileOptions_.value(file, defaults_); }
+
+void SamplesView::SetOptionsOf(const QString& file, const samples::SampleOptions& options) {
+    if (!files_.contains(file)) {
+        return;
+    }
+    fileOptions_.insert(file, options);
+    if (file == filesPanel_->Current()) {
+        ShowFileOptions();
+    }
+    Reduce();
+}
+
+void SamplesView::ShowFileOptions() {
+    options_->SetOptions(OptionsOf(filesPanel_->Current()));
+    shown_ = options_->Options();
+}
+
+void SamplesView::OptionsChanged() {
+    // The fields changed go to the files chosen, each keeping its other options.
+    const samples::SampleOptions now = options_->Options();
+    for (const QString& file : filesPanel_->Targets()) {
+        fileOptions_.insert(file, samples::WithChanges(OptionsOf(file), shown_, now));
+    }
+    if (filesPanel_->CurrentScope() == SampleFilesPanel::Scope::All) {
+        defaults_ = samples::WithChanges(defaults_, shown_, now);
+    }
+    shown_ = now;
+    if (!files_.isEmpty()) {
+        Reduce();
+    }
+}
+
 void SamplesView::Reduce() {
     if (!functions_.reduce) {
         emit said(QStringLiteral("Notebooks cannot be oriented here: this window has no reader of them."));
         return;
-    }
-    if (functions_.command) {
-        command_->setText(functions_.command(files_, Options()));
     }
     if (worker_ != nullptr) {
         again_ = true;  // the newest options are oriented when this run ends
@@ -180,19 +240,25 @@ void SamplesView::Reduce() {
     for (const QString& file : files_) {
         bytes += QFileInfo(file).size();
     }
+    const std::vector<samples::FileGroup> groups = samples::GroupsOf(files_, fileOptions_);
+    // Runs whose files and options are unchanged are taken as they are.
+    std::vector<samples::SamplesPart> previous;
+    if (model_->Result() != nullptr) {
+        previous = model_->Result()->parts;
+    }
     if (bytes <= kInlineBytes) {
-        Show(std::make_shared<const samples::SamplesResult>(functions_.reduce(files_, Options())));
+        Show(std::make_shared<const samples::SamplesResult>(samples::ReduceGroups(functions_.reduce, groups, previous)));
         return;
     }
     // A large input is oriented off the interface thread; the view keeps
     // the last result until the new one is there.
     auto result = std::make_shared<samples::SamplesResult>();
     workerResult_ = result;
-    worker_ = QThread::create([reduce = functions_.reduce, files = files_, options = Options(), result,
+    worker_ = QThread::create([reduce = functions_.reduce, groups, previous, result,
                                retired = std::exchange(retired_, nullptr)]() mutable {
         retired.reset();  // the result shown before the last, let go here rather than on the interface thread
         try {
-            *result = reduce(files, options);
+            *result = samples::ReduceGroups(reduce, groups, previous);
         } catch (...) {  // the functions promise not to throw; nothing leaves the thread if one does
             result->messages = {QStringLiteral("The files could not be oriented.")};
             result->status = 2;
@@ -226,16 +292,22 @@ void SamplesView::Show(std::shared_ptr<const samples::SamplesResult> result) {
         }
         emit said(text);
     }
-    // A notebook with shadow angles and no clock: the clock is asked for, saying why.
-    const bool clockAsked = result->status == 2 && options_->Options().clock == samples::SampleOptions::Clock::Own &&
-                            result->messages.join(QLatin1Char('\n')).contains(QStringLiteral("offset from GMT"));
+    // Each file that gives nothing with its options is marked with its messages.
+    QHash<QString, QString> problems;
+    for (const samples::SamplesPart& part : result->parts) {
+        if (part.status == 2) {
+            for (const QString& file : part.group.files) {
+                problems.insert(file, part.messages.join(QLatin1Char('\n')));
+            }
+        }
+    }
+    filesPanel_->MarkProblems(problems);
+    if (functions_.command) {
+        command_->setText(samples::CommandOf(functions_.command, *result));
+    }
     retired_ = model_->Result();  // a large result is let go by the next worker
     model_->SetResult(std::move(result));
-    if (clockAsked) {
-        emit said(QStringLiteral("Choose the clock's offset under Clock: the notebook has shadow angles and does not "
-                                 "say it, and the Sun's place depends on it."));
-        options_->Clock()->setFocus(Qt::OtherFocusReason);
-    }
+    AskForClock(*model_->Result());
     if (first) {
         FitColumns();
     }
@@ -254,6 +326,35 @@ void SamplesView::Show(std::shared_ptr<const samples::SamplesResult> result) {
                   .arg(files_.size())
                   .arg(files_.size() == 1 ? QString() : QStringLiteral("s")));
     emit reduced();
+}
+
+void SamplesView::AskForClock(const samples::SamplesResult& result) {
+    // A notebook with shadow angles and no clock: the clock is asked for,
+    // saying why, once (not again at each change of another option).
+    const auto needing = std::find_if(result.parts.begin(), result.parts.end(), [](const samples::SamplesPart& part) {
+        return part.status == 2 && part.group.options.clock == samples::SampleOptions::Clock::Own &&
+               part.messages.join(QLatin1Char('\n')).contains(QStringLiteral("offset from GMT"));
+    });
+    if (needing == result.parts.end()) {
+        clockAskedFor_.clear();
+        return;
+    }
+    const QString file = needing->group.files.first();
+    if (file == clockAskedFor_) {
+        return;
+    }
+    clockAskedFor_ = file;
+    QString which = QStringLiteral("the notebook has");
+    if (files_.size() > 1) {
+        // The clock chosen goes to this file alone: the others may have their own.
+        filesPanel_->SetCurrent(file);
+        filesPanel_->SetScope(SampleFilesPanel::Scope::ThisFile);
+        which = file + QStringLiteral(" has");
+    }
+    emit said(QStringLiteral("Choose the clock's offset under Clock: %1 shadow angles and does not say it, and the "
+                             "Sun's place depends on it.")
+                  .arg(which));
+    options_->Clock()->setFocus(Qt::OtherFocusReason);
 }
 
 void SamplesView::FitColumns() {
@@ -277,9 +378,12 @@ void SamplesView::ShowCurrentSite() {
                          row == nullptr ? QStringLiteral("No sample yet.")
                                         : QStringLiteral("This sample's site is not checked: it has no sun and magnetic azimuths together."));
         disagreement_->clear();
+        checkView_->SetTitle(QStringLiteral("Site check"));
         return;
     }
     const samples::SiteCheck& site = result->sites[static_cast<std::size_t>(row->site)];
+    checkView_->SetTitle(site.name.isEmpty() ? QStringLiteral("Site check")
+                                             : QStringLiteral("Site check: %1").arg(site.name));
     checkView_->Show(site.report.get(), QStringLiteral("."), site.report ? QString() : site.summary);
     disagreement_->setText(site.disagreement);
 }
@@ -289,13 +393,13 @@ void SamplesView::CopyRows() {
     if (!functions_.copyRows || result == nullptr) {
         return;
     }
-    std::vector<std::size_t> chosen;
+    std::vector<const samples::SampleRow*> chosen;
     for (const int row : table_->SelectedRows()) {
         if (const samples::SampleRow* r = model_->RowAt(row)) {
-            chosen.push_back(r->sample);
+            chosen.push_back(r);
         }
     }
-    QApplication::clipboard()->setText(functions_.copyRows(*result, chosen));
+    QApplication::clipboard()->setText(samples::RowsOf(functions_.copyRows, *result, chosen));
     const std::size_t count = chosen.empty() ? result->rows.size() : chosen.size();
     emit said(QStringLiteral("Copied %1 sample%2 as samples.txt rows, tab-separated.")
                   .arg(count)
@@ -333,9 +437,16 @@ QStringList SamplesView::FilesReplaced(const QString& folder, bool sam) const {
 }
 
 void SamplesView::Write(bool sam) {
-    if (files_.isEmpty() || !functions_.write) {
+    if (files_.isEmpty() || !functions_.write || model_->Result() == nullptr) {
         return;
     }
+    if (IsReducing()) {
+        emit said(QStringLiteral("The files are being oriented with new options: write again when they are shown."));
+        return;
+    }
+    // What the command shown writes: the runs that gave samples.
+    const std::vector<samples::FileGroup> groups = samples::GroupsShown(*model_->Result());
+    const QStringList left = samples::FilesLeftOut(*model_->Result());
     const QString what = sam ? QStringLiteral(".sam localities") : QStringLiteral("MagIC tables");
     QSettings settings;
     const QString start = settings.value(kFolderKey).toString();
@@ -366,13 +477,18 @@ void SamplesView::Write(bool sam) {
             return;
         }
     }
-    const samples::WriteOutcome outcome = functions_.write(files_, Options(), folder, sam);
+    const samples::WriteOutcome outcome =
+        groups.size() == 1 ? functions_.write(groups.front().files, groups.front().options, folder, sam)
+                           : samples::WriteGroups(functions_.write, groups, folder, sam);
     for (const QString& message : outcome.messages) {
         emit said(message);
     }
     if (outcome.status == 2 || outcome.written.isEmpty()) {
         emit said(QStringLiteral("Nothing written to %1.").arg(folder));
         return;
+    }
+    if (!left.isEmpty() && groups.size() < model_->Result()->parts.size()) {
+        emit said(QStringLiteral("Left out, nothing oriented with its options: %1.").arg(left.join(QStringLiteral(", "))));
     }
     emit said(QStringLiteral("Wrote %1 file%2 to %3: %4.")
                   .arg(outcome.written.size())

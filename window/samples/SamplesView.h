@@ -8,6 +8,7 @@
 
 #include "window/samples/SamplesData.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -16,6 +17,7 @@
 class QLabel;
 class QLineEdit;
 class QThread;
+class SampleFilesPanel;
 class SampleOptionsPanel;
 class SamplesModel;
 class SamplesTable;
@@ -36,11 +38,17 @@ public:
     }
     void SetReplaceAsker(std::function<bool(const QString& question)> asker) { askReplace_ = std::move(asker); }
 
-    // Files join the view and everything is oriented again.
+    // Files join the view, with the options given for every file, and
+    // everything is oriented again.
     void AddFiles(const QStringList& files);
     const QStringList& Files() const { return files_; }
+    // The options of every file open and of those opened later.
     void SetOptions(const samples::SampleOptions& options);
+    // The current file's options.
     samples::SampleOptions Options() const;
+    // One file's options (the options of every file when it is not open).
+    samples::SampleOptions OptionsOf(const QString& file) const;
+    void SetOptionsOf(const QString& file, const samples::SampleOptions& options);
 
     // Inputs at most this large are oriented on the interface thread.
     static constexpr qint64 kInlineBytes = 256 * 1024;
@@ -49,6 +57,7 @@ public:
     SamplesTable* Table() const { return table_; }
     SamplesModel* Model() const { return model_; }
     SampleOptionsPanel* OptionsPanel() const { return options_; }
+    SampleFilesPanel* FilesPanel() const { return filesPanel_; }
     SeriesCheckView* CheckView() const { return checkView_; }
     QLineEdit* Command() const { return command_; }
     QLabel* Disagreement() const { return disagreement_; }
@@ -78,6 +87,9 @@ signals:
 
 private:
     void Reduce();
+    void OptionsChanged();
+    void ShowFileOptions();
+    void AskForClock(const samples::SamplesResult& result);
     void Show(std::shared_ptr<const samples::SamplesResult> result);
     void ShowCurrentSite();
     void FitColumns();
@@ -88,6 +100,10 @@ private:
     std::function<QString(const QString&, const QString&)> askFolder_;
     std::function<bool(const QString&)> askReplace_;
     QStringList files_;
+    QHash<QString, samples::SampleOptions> fileOptions_;
+    samples::SampleOptions defaults_;  // of files opened later
+    samples::SampleOptions shown_;     // as the options panel showed them before a change
+    SampleFilesPanel* filesPanel_;
     SampleOptionsPanel* options_;
     SamplesModel* model_;
     SamplesTable* table_;
@@ -96,6 +112,7 @@ private:
     QLineEdit* command_;
     QThread* worker_ = nullptr;
     bool again_ = false;  // the inputs changed while the worker ran
+    QString clockAskedFor_;  // the notebook whose clock was asked for last
     std::shared_ptr<samples::SamplesResult> workerResult_;
     std::shared_ptr<const samples::SamplesResult> retired_;
 };
