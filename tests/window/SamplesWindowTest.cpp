@@ -461,10 +461,21 @@ private slots:
         view()->OptionsPanel()->Declination()->setCurrentIndex(2);
         QTRY_VERIFY(!view()->IsReducing());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view()->OptionsPanel()->Declination()));
-        view()->OptionsPanel()->ClockValue()->setText(QStringLiteral("-5"));
+        // The kind first, as a person chooses it: nothing is oriented until
+        // its value is given, and the value is then typed into an empty field.
+        view()->OptionsPanel()->ClockValue()->setText(QStringLiteral("7"));
         view()->OptionsPanel()->Clock()->setCurrentIndex(2);  // UTC offset
         QTRY_VERIFY(!view()->IsReducing());
+        QCOMPARE(model()->rowCount(), 0);
+        QCOMPARE(view()->OptionsPanel()->ClockValue()->text(), QString());
+        QVERIFY(Messages().contains(QStringLiteral("Give the UTC offset beside Clock")));
+        QVERIFY(!view()->Command()->text().contains(QStringLiteral("''")));
+        view()->OptionsPanel()->ClockValue()->setFocus();
+        QTest::keyClicks(view()->OptionsPanel()->ClockValue(), QStringLiteral("-5"));
+        QTest::keyClick(view()->OptionsPanel()->ClockValue(), Qt::Key_Return);
+        QTRY_VERIFY(!view()->IsReducing());
         QCOMPARE(model()->rowCount(), 7);
+        QVERIFY(view()->Command()->text().contains(QStringLiteral("--utc-offset -5")));
     }
 
     // Tab runs round the samples view; in the form it runs down the form's

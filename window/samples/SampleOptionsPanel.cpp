@@ -63,6 +63,14 @@ SampleOptionsPanel::SampleOptionsPanel(QWidget* parent) : QWidget(parent) {
     form->addRow(label(QStringLiteral("Locat&ion:"), location_), location_);
     form->addRow(label(QStringLiteral("S&hadow dial:"), dial_), dial_);
 
+    // A value of one kind of clock is no value of another (7 hours to GMT
+    // is a UTC offset of -7): a new kind starts with an empty value.
+    connect(clock_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!setting_) {
+            clockValue_->clear();
+        }
+        ShowClockPlaceholder();
+    });
     const auto changedByUser = [this] {
         UpdateEnabled();
         if (!setting_) {
@@ -81,6 +89,27 @@ SampleOptionsPanel::SampleOptionsPanel(QWidget* parent) : QWidget(parent) {
         });
     }
     UpdateEnabled();
+}
+
+void SampleOptionsPanel::ShowClockPlaceholder() {
+    switch (static_cast<samples::SampleOptions::Clock>(clock_->currentIndex())) {
+    case samples::SampleOptions::Clock::HoursToGmt: clockValue_->setPlaceholderText(QStringLiteral("hours added to the clock to give GMT, as 7")); break;
+    case samples::SampleOptions::Clock::UtcOffset: clockValue_->setPlaceholderText(QStringLiteral("the clock's offset from UTC, as -7 or +5:30")); break;
+    case samples::SampleOptions::Clock::TimeZone: clockValue_->setPlaceholderText(QStringLiteral("a time zone, as America/Denver")); break;
+    default: clockValue_->setPlaceholderText(QStringLiteral("7, -7, +5:30 or America/Denver")); break;
+    }
+}
+
+QString SampleOptionsPanel::MissingValue() const {
+    if (clock_->currentIndex() != 0 && clockValue_->text().trimmed().isEmpty()) {
+        return QStringLiteral("Give the %1 beside Clock: the samples are oriented again once it is given.")
+            .arg(clock_->currentText());
+    }
+    if (declination_->currentIndex() == 1 && declinationValue_->text().trimmed().isEmpty()) {
+        return QStringLiteral("Give the declination in degrees east beside Declination: the samples are oriented again "
+                              "once it is given.");
+    }
+    return {};
 }
 
 void SampleOptionsPanel::UpdateEnabled() {

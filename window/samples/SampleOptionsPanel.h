@@ -19,6 +19,9 @@ public:
 
     samples::SampleOptions Options() const;
     void SetOptions(const samples::SampleOptions& options);  // no signal
+    // What the user is yet to give: a clock or declination kind that takes
+    // a value, chosen with its value still empty; else empty.
+    QString MissingValue() const;
 
     QComboBox* Clock() const { return clock_; }
     QLineEdit* ClockValue() const { return clockValue_; }
@@ -35,6 +38,7 @@ signals:
 
 private:
     void UpdateEnabled();
+    void ShowClockPlaceholder();
 
     QComboBox* clock_;
     QLineEdit* clockValue_;

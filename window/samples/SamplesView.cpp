@@ -213,6 +213,12 @@ void SamplesView::ShowFileOptions() {
 }
 
 void SamplesView::OptionsChanged() {
+    // A kind chosen without its value yet: the samples stay as they are
+    // until it is given, and are then oriented with both.
+    if (const QString missing = options_->MissingValue(); !missing.isEmpty()) {
+        emit said(missing);
+        return;
+    }
     // The fields changed go to the files chosen, each keeping its other options.
     const samples::SampleOptions now = options_->Options();
     for (const QString& file : filesPanel_->Targets()) {
