@@ -29,6 +29,19 @@ const samples::SampleRow* SamplesModel::RowAt(int row) const {
     return &result_->rows[static_cast<std::size_t>(row)];
 }
 
+QString SamplesModel::Text(int row, int column) const {
+    const samples::SampleRow* r = RowAt(row);
+    if (r == nullptr || column < 0 || column >= samples::kColumnCount || !result_->cellText) {
+        return {};
+    }
+    return result_->cellText(r->sample, column);
+}
+
+QString SamplesModel::DisturbedNote(int row) const {
+    const samples::SampleRow* r = RowAt(row);
+    return r == nullptr || !result_->disturbedNote ? QString() : result_->disturbedNote(r->sample);
+}
+
 int SamplesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !result_ ? 0 : static_cast<int>(result_->rows.size());
 }
@@ -40,19 +53,20 @@ QVariant SamplesModel::data(const QModelIndex& index, int role) const {
     if (row == nullptr || index.column() < 0 || index.column() >= samples::kColumnCount) {
         return {};
     }
-    const auto column = static_cast<std::size_t>(index.column());
     const bool marked = row->disturbed && index.column() == samples::kSunLessMagnetic;
     switch (role) {
     case Qt::DisplayRole:
         // A disturbed compass is told by a sign, not by colour alone.
-        return marked ? DisturbedSign() + QLatin1Char(' ') + row->cells[column] : row->cells[column];
+        return marked ? DisturbedSign() + QLatin1Char(' ') + Text(index.row(), index.column())
+                      : Text(index.row(), index.column());
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
         if (row->disturbed && (index.column() == samples::kSunLessMagnetic || index.column() == samples::kMagAzimuth)) {
-            return QStringLiteral("Disturbed compass: ") + row->disturbedNote;
+            return QStringLiteral("Disturbed compass: ") + DisturbedNote(index.row());
         }
-        if (index.column() == samples::kMessages && !row->cells[column].isEmpty()) {
-            return row->cells[column];
+        if (index.column() == samples::kMessages) {
+            const QString messages = Text(index.row(), index.column());
+            return messages.isEmpty() ? QVariant() : QVariant(messages);
         }
         return {};
     case Qt::TextAlignmentRole:
