@@ -372,6 +372,7 @@ void OrientAll(const Inputs& inputs, const magic::OrientationSettings& settings,
     // notebooks hold it.
     out.builder.KeepSampleRecords(options.magic.has_value());  // only --magic writes the tables
     out.builder.RememberSiteChecks(reuse);
+    out.builder.KeepOrientations(options.sam.has_value());  // only --sam writes localities of them
     out.result = out.builder.AddAll(sources);
     const magic::NotebookResult& result = out.result;
     for (const magic::NotebookMessage& m : result.messages) {

@@ -170,12 +170,11 @@ std::vector<OrientedSample::RecordCells> SampleRecordCells(const Oriented& o, co
     const int convention = settings.convention;
     const bool corrects = Corrects(o);
     std::vector<OrientedSample::RecordCells> records;
+    const std::string ownCodes = Joined(own, ":");
     const auto add = [&](const std::string& code, std::optional<double> azimuth, std::optional<double> correction,
                          const std::string& source) {
         OrientedSample::RecordCells& record = records.emplace_back();
-        std::vector<std::string> codes = own;
-        codes.push_back(code);
-        record.methodCodes = Joined(codes, ":");
+        record.methodCodes = ownCodes.empty() ? code : ownCodes + ":" + code;
         if (azimuth) {
             record.azimuth = AzimuthText(*azimuth);
         }
@@ -284,7 +283,9 @@ SampleOrientation OrientationOf(const Oriented& o, const TableRecord& common) {
 }  // namespace
 
 std::string AzimuthText(double degrees) {
-    return convert::AnswerText(degrees, convert::FormatSettings{}).toStdString();
+    std::string text;
+    convert::AppendAnswerText(text, degrees, ".");  // the window's answer with its default separator
+    return text;
 }
 
 void OrientedSample::AppendRecords(std::vector<TableRecord>& records) const {
@@ -332,7 +333,9 @@ void TableBuilder::AddRecords(const Oriented& o, NotebookOrienter& orienter, Ori
     out.commonRecord = CommonRecord(o, out, own, orienter);
     out.recordCells = SampleRecordCells(o, own);
     out.orientation = OrientationOf(o, out.commonRecord);
-    orientations_.push_back(*out.orientation);
+    if (keepOrientations_) {
+        orientations_.push_back(*out.orientation);
+    }
     AddToSite(o, out);
     if (keepSampleRecords_) {
         out.AppendRecords(tables_.samples);
@@ -382,7 +385,9 @@ NotebookResult TableBuilder::AddAll(const std::vector<NotebookSource>& sources) 
     const std::vector<Oriented> samples = orienter.Orient();
 
     result.samples.reserve(samples.size());
-    orientations_.reserve(orientations_.size() + samples.size());
+    if (keepOrientations_) {
+        orientations_.reserve(orientations_.size() + samples.size());
+    }
     for (const Oriented& o : samples) {
         result.samples.push_back(SampleOf(o));
         if (!o.row->sample.empty() && o.site && !o.leftOut) {

@@ -42,8 +42,11 @@ public:
     // readings and rule are the same (see NotebookOrienter).
     void RememberSiteChecks(bool remember) { rememberSiteChecks_ = remember; }
 
-    // Every sample with a name and a site, in the order added.
+    // Every sample with a name and a site, in the order added (none when
+    // told not to keep them: a run that writes no .sam file reads each
+    // sample's own orientation in the result).
     const std::vector<SampleOrientation>& Orientations() const { return orientations_; }
+    void KeepOrientations(bool keep) { keepOrientations_ = keep; }
 
 private:
     struct SiteRecord {
@@ -60,6 +63,7 @@ private:
     MagicTables tables_;
     bool keepSampleRecords_ = true;
     bool rememberSiteChecks_ = false;
+    bool keepOrientations_ = true;
     std::vector<SampleOrientation> orientations_;
     std::vector<SiteRecord> sites_;  // in the order they first appear
     std::map<std::pair<std::string, std::string>, std::size_t> siteIndex_;  // (location, site) to sites_
