@@ -141,7 +141,7 @@ std::string SamplesTableRows(const magic::NotebookResult& result, const std::vec
     std::vector<magic::TableRecord> records;
     const auto take = [&](std::size_t i) {
         if (i < result.samples.size()) {
-            records.insert(records.end(), result.samples[i].records.begin(), result.samples[i].records.end());
+            result.samples[i].AppendRecords(records);
         }
     };
     if (samples.empty()) {

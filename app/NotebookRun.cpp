@@ -349,7 +349,7 @@ struct Oriented {
 };
 
 void OrientAll(const Inputs& inputs, const magic::OrientationSettings& settings,
-               const RunOptions& options, const RunStreams& streams, Oriented& out) {
+               const RunOptions& options, const RunStreams& streams, bool reuse, Oriented& out) {
     std::vector<magic::NotebookSource> sources;
     for (const auto& in : inputs) {
         const NotebookInput& input = *in;
@@ -371,6 +371,8 @@ void OrientAll(const Inputs& inputs, const magic::OrientationSettings& settings,
     // Every notebook's samples together: a site is one site whatever
     // notebooks hold it.
     out.builder.KeepSampleRecords(options.magic.has_value());  // only --magic writes the tables
+    out.builder.RememberSiteChecks(reuse);
+    out.builder.KeepOrientations(options.sam.has_value());  // only --sam writes localities of them
     out.result = out.builder.AddAll(sources);
     const magic::NotebookResult& result = out.result;
     for (const magic::NotebookMessage& m : result.messages) {
@@ -610,7 +612,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams, NotebookR
         CheckOutputsApart(planned, identities, streams);
 
         Oriented oriented;
-        OrientAll(inputs, settings, options, streams, oriented);
+        OrientAll(inputs, settings, options, streams, record != nullptr && record->reuseReads, oriented);
         const std::vector<SeriesReport>& sites = oriented.result.sites;
 
         // The localities: every name and value checked, then each file's

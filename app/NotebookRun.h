@@ -21,7 +21,8 @@ struct NotebookRunRecord {
     magic::NotebookResult result;      // every sample oriented, every site checked
     std::vector<std::string> written;  // the files that took their place, each as its path
     // Take a file unchanged since the last such run (same size, modification
-    // time and inode) as that run read and parsed it, not read again.
+    // time and inode) as that run read and parsed it, not read again; and
+    // take a site whose check reads the same inputs as that run checked it.
     bool reuseReads = false;
 };
 // RunNotebooks, telling record (when given) what it oriented and wrote;

@@ -83,45 +83,46 @@ QString MessageText(const magic::NotebookMessage& m) {
     return QStringLiteral("%1:%2: %3").arg(QString::fromStdString(m.file)).arg(m.line).arg(QString::fromStdString(m.text));
 }
 
-samples::SampleRow RowOf(const magic::OrientedSample& s, std::size_t index) {
-    samples::SampleRow row;
-    row.sample = index;
-    row.site = s.checked ? static_cast<int>(s.siteIndex) : -1;
-    row.disturbed = s.disturbed;
-    auto& c = row.cells;
-    c[samples::kSite] = QString::fromStdString(s.site);
-    c[samples::kSample] = QString::fromStdString(s.sample);
-    c[samples::kShadowAngle] = Number(s.shadowAngle);
-    c[samples::kTime] = ClockText(s);
-    if (s.date) {
-        c[samples::kDate] = QStringLiteral("%1-%2-%3")
-                                .arg(s.date->year, 4, 10, QLatin1Char('0'))
-                                .arg(s.date->month, 2, 10, QLatin1Char('0'))
-                                .arg(s.date->day, 2, 10, QLatin1Char('0'));
-    }
-    if (s.latitude || s.longitude) {
-        c[samples::kPlace] = Number(s.latitude) + QStringLiteral(", ") + Number(s.longitude);
-    }
-    c[samples::kMagAzimuth] = Number(s.magAzimuth);
-    c[samples::kFieldDip] = Number(s.fieldDip);
-    if (s.bedDipDirection || s.bedDip) {
-        c[samples::kBedding] = Number(s.bedDipDirection) + QStringLiteral(" / ") + Number(s.bedDip);
-    }
-    c[samples::kSunAzimuth] = Azimuth(s.sunAzimuth);
-    c[samples::kCorrectedAzimuth] = Azimuth(s.correctedMagAzimuth);
-    c[samples::kSunLessMagnetic] = Signed(s.sunLessMagnetic);
-    c[samples::kModelDeclination] = Signed(s.modelDeclination);
-    if (s.orientation) {
-        c[samples::kOrientedBy] = QString::fromStdString(s.orientation->orientedBy);
-    }
+QString MessagesText(const magic::OrientedSample& s, const QString& between) {
     QStringList messages;
     for (const magic::NotebookMessage& m : s.messages) {
         messages << MessageText(m);
     }
-    c[samples::kMessages] = messages.join(QStringLiteral("; "));
-    row.disturbedNote = messages.isEmpty() ? QStringLiteral("its compass stands out from its site's")
-                                           : messages.join(QStringLiteral("\n"));
-    return row;
+    return messages.join(between);
+}
+
+// A cell of the sample's row, as the samples view shows it.
+QString CellText(const magic::OrientedSample& s, int column) {
+    switch (column) {
+    case samples::kSite: return QString::fromStdString(s.site);
+    case samples::kSample: return QString::fromStdString(s.sample);
+    case samples::kShadowAngle: return Number(s.shadowAngle);
+    case samples::kTime: return ClockText(s);
+    case samples::kDate:
+        return s.date ? QStringLiteral("%1-%2-%3")
+                            .arg(s.date->year, 4, 10, QLatin1Char('0'))
+                            .arg(s.date->month, 2, 10, QLatin1Char('0'))
+                            .arg(s.date->day, 2, 10, QLatin1Char('0'))
+                      : QString();
+    case samples::kPlace:
+        return s.latitude || s.longitude ? Number(s.latitude) + QStringLiteral(", ") + Number(s.longitude) : QString();
+    case samples::kMagAzimuth: return Number(s.magAzimuth);
+    case samples::kFieldDip: return Number(s.fieldDip);
+    case samples::kBedding:
+        return s.bedDipDirection || s.bedDip ? Number(s.bedDipDirection) + QStringLiteral(" / ") + Number(s.bedDip)
+                                             : QString();
+    case samples::kSunAzimuth: return Azimuth(s.sunAzimuth);
+    case samples::kCorrectedAzimuth: return Azimuth(s.correctedMagAzimuth);
+    case samples::kSunLessMagnetic: return Signed(s.sunLessMagnetic);
+    case samples::kModelDeclination: return Signed(s.modelDeclination);
+    case samples::kOrientedBy: return s.orientation ? QString::fromStdString(s.orientation->orientedBy) : QString();
+    case samples::kMessages: return MessagesText(s, QStringLiteral("; "));
+    default: return {};
+    }
+}
+
+QString DisturbedNote(const magic::OrientedSample& s) {
+    return s.messages.empty() ? QStringLiteral("its compass stands out from its site's") : MessagesText(s, QStringLiteral("\n"));
 }
 
 // The header and records as --summary writes them, for the given sites.
@@ -182,12 +183,22 @@ samples::SamplesResult ReduceSamplesForWindow(const QStringList& files, const sa
         }
         groups[at->second].push_back(i);
     }
+    out.rows.reserve(result.samples.size());
     for (const auto& group : groups) {
         for (const std::size_t i : group) {
-            out.rows.push_back(RowOf(result.samples[i], i));
+            const magic::OrientedSample& s = result.samples[i];
+            out.rows.push_back(
+                {.sample = i, .site = s.checked ? static_cast<int>(s.siteIndex) : -1, .part = 0, .disturbed = s.disturbed});
         }
     }
     out.run = reduced;
+    // The run's result stays as it is while a view shows it: its texts are made from it when shown.
+    out.cellText = [reduced](std::size_t sample, int column) {
+        return sample < reduced->result.samples.size() ? CellText(reduced->result.samples[sample], column) : QString();
+    };
+    out.disturbedNote = [reduced](std::size_t sample) {
+        return sample < reduced->result.samples.size() ? DisturbedNote(reduced->result.samples[sample]) : QString();
+    };
     return out;
 }
 

@@ -1,8 +1,12 @@
 // The samples view under load: a notebook of 10,000 samples (sites of 7,
-// each with a sun and a magnetic azimuth) opened and shown, then an option
+// each with a sun and a magnetic azimuth) opened and shown, then options
 // changed and everything oriented and drawn again, while a timer ticks
-// every 5 ms on the interface thread. Prints one line for report.py:
-//   open_seconds option_ms longest_pause_ms
+// every 5 ms on the interface thread. The first line is for report.py:
+//   open_seconds option_ms longest_pause_ms clock_ms
+// option_ms: the median of five declination changes (model / site), which
+// leave every reading and site check as it was; clock_ms: the median of
+// three changes of the clock's offset, after which every Sun and every site
+// is worked out again. Then the same figures in words, with their goals.
 
 #include "app/SampleCalls.h"
 #include "window/samples/SampleOptionsPanel.h"
@@ -18,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <fstream>
 
@@ -36,6 +41,11 @@ QString WriteNotebook(const QString& folder, int samples) {
         file << line;
     }
     return path;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // Waits, without spinning, until the view shows its new result.
@@ -82,12 +92,36 @@ int main(int argc, char* argv[]) {
     if (view.Model()->rowCount() != 10000) {
         std::fprintf(stderr, "the notebook gave %d rows\n", view.Model()->rowCount());
     }
-    clock.restart();
-    view.OptionsPanel()->Declination()->setCurrentIndex(0);  // the model's, at once
-    WaitShown(view);
-    const double optionMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // The declination: the model's, then the site's, and so on.
+    std::vector<double> declinationMs;
+    for (int change = 0; change < 5; ++change) {
+        clock.restart();
+        view.OptionsPanel()->Declination()->setCurrentIndex(change % 2 == 0 ? 0 : 2);
+        WaitShown(view);
+        declinationMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    // The clock: an hour more, back, and again.
+    std::vector<double> clockMs;
+    for (const char* offset : {"-6", "-7", "-6"}) {
+        options = view.Options();
+        options.clockValue = QString::fromLatin1(offset);
+        clock.restart();
+        view.SetOptions(options);
+        WaitShown(view);
+        clockMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
     longest = std::max(longest, sinceTick.elapsed());
-    std::printf("%.3f %.1f %lld\n", openSeconds, optionMs, static_cast<long long>(longest));
+    const double optionMs = Median(declinationMs);
+    std::printf("%.3f %.1f %lld %.1f\n", openSeconds, optionMs, static_cast<long long>(longest), Median(clockMs));
+    const auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
+    std::printf("notebook of 10,000 samples opened and shown: %.3f s (goal under 1 s: %s)\n", openSeconds,
+                verdict(openSeconds < 1.0));
+    std::printf("declination changed, oriented and shown again: %.0f ms, median of 5 (goal under 300 ms: %s)\n",
+                optionMs, verdict(optionMs < 300.0));
+    std::printf("clock changed, every Sun and site again: %.0f ms, median of 3 (goal under 300 ms: %s)\n",
+                Median(clockMs), verdict(Median(clockMs) < 300.0));
+    std::printf("longest pause of the interface thread: %lld ms (goal under 50 ms: %s)\n",
+                static_cast<long long>(longest), verdict(longest < 50));
     window.close();
     return 0;
 }

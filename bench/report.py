@@ -178,13 +178,17 @@ def log_figures(build):
     return [float(x) for x in out.split()]
 
 
-def samples_figures(build):
-    """The window's samples view: a notebook of 10,000 samples opened and
-    shown (s), an option changed and shown again (ms), and the longest pause
-    of the interface thread meanwhile (ms)."""
-    out = subprocess.run([os.path.join(build, "bench", "umbrant_bench_samples")], check=True,
-                         capture_output=True, text=True, env=ENV).stdout.split()
-    return float(out[0]), float(out[1]), float(out[2])
+def samples_figures(build, runs=3):
+    """The window's samples view, medians of whole runs: a notebook of 10,000
+    samples opened and shown (s), the declination changed and shown again
+    (ms), the longest pause of the interface thread meanwhile (ms), and the
+    clock changed, every Sun and site worked out again (ms)."""
+    figures = []
+    for _ in range(runs):
+        out = subprocess.run([os.path.join(build, "bench", "umbrant_bench_samples")], check=True,
+                             capture_output=True, text=True, env=ENV).stdout.split()
+        figures.append([float(x) for x in out[:4]])
+    return tuple(statistics.median(f[i] for f in figures) for i in range(4))
 
 
 def log_memory(build, rows):
@@ -216,7 +220,7 @@ def main():
     peak_100k, kept_100k, row_bytes_100k = log_memory(build, 100000)
     peak_1m, kept_1m, row_bytes_1m = log_memory(build, 1000000)
     notebook_s = notebook_seconds(build, 10000)
-    samples_open_s, samples_option_ms, samples_pause_ms = samples_figures(build)
+    samples_open_s, samples_option_ms, samples_pause_ms, samples_clock_ms = samples_figures(build)
     sam_s = notebook_seconds(build, 10000, "--sam", 3)
 
     # Alternate the two programs so that both see the same machine.
@@ -261,8 +265,10 @@ def main():
          f"{notebook_s:.2f} s", sam_s / notebook_s, "each file on the disk"),
         ("samples view: a notebook of 10,000 samples opened and shown", f"{samples_open_s:.2f} s", "", "", None,
          "under 1 s"),
-        ("samples view: an option changed, oriented and shown again", f"{samples_option_ms:.0f} ms",
+        ("samples view: the declination changed, oriented and shown again", f"{samples_option_ms:.0f} ms",
          "longest pause of the window", f"{samples_pause_ms:.0f} ms", None, "under 300 ms; pauses under 50 ms"),
+        ("samples view: the clock changed, every Sun and site again", f"{samples_clock_ms:.0f} ms", "", "", None,
+         "under 300 ms"),
         ("log: a row added and its series checked (10,000 rows, series of 100)", f"{add_us / 1000:.1f} ms",
          "95th percentile", f"{add_p95_us / 1000:.1f} ms", None, "under 16 ms"),
         ("log: the same, 10,000 rows in one series", f"{one_series_us / 1000:.1f} ms", "", "", None, ""),

@@ -162,29 +162,28 @@ TableRecord CommonRecord(const Oriented& o, const OrientedSample& out, std::vect
     return common;
 }
 
-// A record for each azimuth the sample has (SO-NO without one).
-std::vector<TableRecord> SampleRecords(const Oriented& o, const TableRecord& common, const std::vector<std::string>& own) {
+// The cells of a record for each azimuth the sample has (SO-NO without
+// one); the rest of each record is the sample's common one.
+std::vector<OrientedSample::RecordCells> SampleRecordCells(const Oriented& o, const std::vector<std::string>& own) {
     const NotebookRow& row = *o.row;
     const OrientationSettings& settings = o.source->settings;
     const int convention = settings.convention;
     const bool corrects = Corrects(o);
-    std::vector<TableRecord> records;
+    std::vector<OrientedSample::RecordCells> records;
+    const std::string ownCodes = Joined(own, ":");
     const auto add = [&](const std::string& code, std::optional<double> azimuth, std::optional<double> correction,
                          const std::string& source) {
-        TableRecord record = common;
-        std::vector<std::string> codes = own;
-        codes.push_back(code);
-        record[kSampleMethodCodes] = Joined(codes, ":");
+        OrientedSample::RecordCells& record = records.emplace_back();
+        record.methodCodes = ownCodes.empty() ? code : ownCodes + ":" + code;
         if (azimuth) {
-            record[kAzimuth] = AzimuthText(*azimuth);
+            record.azimuth = AzimuthText(*azimuth);
         }
         if (correction) {
-            record[kAzimuthDecCorrection] = AzimuthText(series::SignedDegrees(*correction));
+            record.azimuthCorrection = AzimuthText(series::SignedDegrees(*correction));
         }
         std::vector<std::string> description{row.description, source};
         description.insert(description.end(), o.remarks.begin(), o.remarks.end());
-        record[kSampleDescription] = Joined(description, "; ");
-        records.push_back(std::move(record));
+        record.description = Joined(description, "; ");
     };
     if (row.magAzimuth) {
         const double lab = LabAzimuth(convention, *row.magAzimuth);
@@ -284,7 +283,26 @@ SampleOrientation OrientationOf(const Oriented& o, const TableRecord& common) {
 }  // namespace
 
 std::string AzimuthText(double degrees) {
-    return convert::AnswerText(degrees, convert::FormatSettings{}).toStdString();
+    std::string text;
+    convert::AppendAnswerText(text, degrees, ".");  // the window's answer with its default separator
+    return text;
+}
+
+void OrientedSample::AppendRecords(std::vector<TableRecord>& records) const {
+    for (const RecordCells& cells : recordCells) {
+        TableRecord& record = records.emplace_back(commonRecord);
+        record[kSampleMethodCodes] = cells.methodCodes;
+        record[kAzimuth] = cells.azimuth;
+        record[kAzimuthDecCorrection] = cells.azimuthCorrection;
+        record[kSampleDescription] = cells.description;
+    }
+}
+
+std::vector<TableRecord> OrientedSample::Records() const {
+    std::vector<TableRecord> records;
+    records.reserve(recordCells.size());
+    AppendRecords(records);
+    return records;
 }
 
 TableBuilder::SiteRecord& TableBuilder::SiteNamed(const std::string& name, const std::string& location) {
@@ -312,20 +330,21 @@ void TableBuilder::AddRecords(const Oriented& o, NotebookOrienter& orienter, Ori
         out.correctedMagAzimuth = series::NormalizeDegrees(*row.magAzimuth + *o.declination);
     }
     std::vector<std::string> own;
-    const TableRecord common = CommonRecord(o, out, own, orienter);
-    std::vector<TableRecord> records = SampleRecords(o, common, own);
-    out.orientation = OrientationOf(o, common);
-    orientations_.push_back(*out.orientation);
-    AddToSite(o, out, common, records);
-    if (keepSampleRecords_) {
-        tables_.samples.insert(tables_.samples.end(), records.begin(), records.end());
+    out.commonRecord = CommonRecord(o, out, own, orienter);
+    out.recordCells = SampleRecordCells(o, own);
+    out.orientation = OrientationOf(o, out.commonRecord);
+    if (keepOrientations_) {
+        orientations_.push_back(*out.orientation);
     }
-    out.records = std::move(records);
+    AddToSite(o, out);
+    if (keepSampleRecords_) {
+        out.AppendRecords(tables_.samples);
+    }
 }
 
 // The site's record takes the sample's place, height, bedding, codes and geology.
-void TableBuilder::AddToSite(const Oriented& o, const OrientedSample& out, const TableRecord& common,
-                             const std::vector<TableRecord>& records) {
+void TableBuilder::AddToSite(const Oriented& o, const OrientedSample& out) {
+    const TableRecord& common = out.commonRecord;
     const NotebookRow& row = *o.row;
     const std::optional<double>& bedDip = out.bedDip;
     SiteRecord& site = SiteNamed(*o.site, o.location);
@@ -342,8 +361,8 @@ void TableBuilder::AddToSite(const Oriented& o, const OrientedSample& out, const
             site.bedDipDirection = std::stod(common[kSampleBedDipDirection]);
         }
     }
-    for (const TableRecord& r : records) {
-        for (const std::string& code : ColonList(r[kSampleMethodCodes])) {
+    for (const OrientedSample::RecordCells& r : out.recordCells) {
+        for (const std::string& code : ColonList(r.methodCodes)) {
             AddUnique(site.codes, code);
         }
     }
@@ -362,9 +381,13 @@ void TableBuilder::AddToSite(const Oriented& o, const OrientedSample& out, const
 NotebookResult TableBuilder::AddAll(const std::vector<NotebookSource>& sources) {
     NotebookResult result;
     NotebookOrienter orienter(sources, result, samplesSeen_, sitesSeen_);
+    orienter.RememberSiteChecks(rememberSiteChecks_);
     const std::vector<Oriented> samples = orienter.Orient();
 
     result.samples.reserve(samples.size());
+    if (keepOrientations_) {
+        orientations_.reserve(orientations_.size() + samples.size());
+    }
     for (const Oriented& o : samples) {
         result.samples.push_back(SampleOf(o));
         if (!o.row->sample.empty() && o.site && !o.leftOut) {

@@ -37,9 +37,16 @@ public:
     // Whether Tables() is to give the samples' records too (it does unless
     // told otherwise); a run that writes no table leaves them to the result.
     void KeepSampleRecords(bool keep) { keepSampleRecords_ = keep; }
+    // Whether each site's check is remembered for the next builder that
+    // remembers them, and taken from the last such one where the site's
+    // readings and rule are the same (see NotebookOrienter).
+    void RememberSiteChecks(bool remember) { rememberSiteChecks_ = remember; }
 
-    // Every sample with a name and a site, in the order added.
+    // Every sample with a name and a site, in the order added (none when
+    // told not to keep them: a run that writes no .sam file reads each
+    // sample's own orientation in the result).
     const std::vector<SampleOrientation>& Orientations() const { return orientations_; }
+    void KeepOrientations(bool keep) { keepOrientations_ = keep; }
 
 private:
     struct SiteRecord {
@@ -51,11 +58,12 @@ private:
     };
     SiteRecord& SiteNamed(const std::string& name, const std::string& location);
     void AddRecords(const Oriented& o, NotebookOrienter& orienter, OrientedSample& out);
-    void AddToSite(const Oriented& o, const OrientedSample& out, const TableRecord& common,
-                   const std::vector<TableRecord>& records);
+    void AddToSite(const Oriented& o, const OrientedSample& out);
 
     MagicTables tables_;
     bool keepSampleRecords_ = true;
+    bool rememberSiteChecks_ = false;
+    bool keepOrientations_ = true;
     std::vector<SampleOrientation> orientations_;
     std::vector<SiteRecord> sites_;  // in the order they first appear
     std::map<std::pair<std::string, std::string>, std::size_t> siteIndex_;  // (location, site) to sites_

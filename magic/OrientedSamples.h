@@ -132,8 +132,16 @@ struct OrientedSample {
     // What orients it in the lab (the first of its MagIC rows), where it
     // has records: orientation->orientedBy says which.
     std::optional<SampleOrientation> orientation;
-    // Its samples.txt rows, as --magic writes them before any merge.
-    std::vector<TableRecord> records;
+    // Its samples.txt rows, as --magic writes them before any merge, kept
+    // as the cells they share and the few each has alone (a whole row is
+    // some forty cells): Records() gives them whole.
+    TableRecord commonRecord;
+    struct RecordCells {
+        std::string methodCodes, azimuth, azimuthCorrection, description;
+    };
+    std::vector<RecordCells> recordCells;
+    std::vector<TableRecord> Records() const;
+    void AppendRecords(std::vector<TableRecord>& records) const;
     // The messages of its line, in the order said; a disturbed compass's
     // rejection last, as the command says it after the rows' messages.
     std::vector<NotebookMessage> messages;

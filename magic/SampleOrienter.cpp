@@ -7,9 +7,90 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <type_traits>
+#include <unordered_map>
 
 namespace magic {
 namespace {
+
+// A site's check as the last run that remembered it gave it, by every input
+// the check reads (so the same key is the same check, bit for bit).
+struct RememberedCheck {
+    series::SeriesReport report;
+    std::optional<series::SiteDisagreement> disagreement;
+};
+using RememberedChecks = std::unordered_map<std::string, RememberedCheck>;
+
+// The checks of the latest run that remembered them: one run's worth.
+struct CheckMemory {
+    std::mutex mutex;
+    RememberedChecks checks;
+};
+CheckMemory& Memory() {
+    static CheckMemory memory;
+    return memory;
+}
+
+template <typename T>
+void AppendBytes(std::string& key, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    key.append(bytes, sizeof(T));
+}
+
+void AppendText(std::string& key, const std::string& text) {
+    AppendBytes(key, text.size());
+    key += text;
+}
+
+// A member of a site as its check reads it: its declination (sun less
+// magnetic azimuth) where it has both and is not flagged b.
+series::RowResult SiteRow(const Oriented& o) {
+    series::RowResult r;
+    if (o.sunAzimuth) {
+        r.status = series::RowResult::Status::Reduced;
+        r.values = o.values;
+        r.solution = o.solution;
+        if (o.row->magAzimuth && o.row->flag != "b") {
+            r.compass = o.row->magAzimuth;
+            r.declination = series::SignedDegrees(*o.sunAzimuth - *o.row->magAzimuth);
+        }
+    }
+    return r;
+}
+
+// Every input of a site's check and of its diagnosis, as bytes.
+std::string CheckInputs(const std::string& files, const std::string& site, const OrientationSettings& settings,
+                        const std::vector<Oriented*>& members, const std::vector<series::RowResult>& rows) {
+    std::string key;
+    AppendText(key, files);
+    AppendText(key, site);
+    AppendBytes(key, settings.rule.enabled);
+    AppendBytes(key, settings.rule.k);
+    AppendBytes(key, settings.rule.toleranceDegrees);
+    AppendBytes(key, settings.offsetSource);
+    AppendBytes(key, settings.dial.degrees);
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const series::RowResult& r = rows[m];
+        const convert::ReadingValues& v = r.values;
+        const convert::ReadingSolution& sun = r.solution;
+        AppendBytes(key, members[m]->row->line);
+        AppendBytes(key, r.status);
+        for (const double d : {v.longitude, v.latitude, v.shadowAngle, v.hoursToGmt, sun.julianDate, sun.declination,
+                               sun.rightAscension, sun.greenwichHourAngle, sun.shadowOffset, sun.azimuth, sun.yAngle,
+                               r.compass.value_or(0.0), r.declination}) {
+            AppendBytes(key, d);
+        }
+        for (const std::int32_t i : {v.year, v.month, v.day, v.clock.hour, v.clock.minute, v.clock.second}) {
+            AppendBytes(key, i);
+        }
+        AppendBytes(key, r.compass.has_value());
+    }
+    return key;
+}
 
 std::optional<double> SiteDeclination(const series::SeriesReport& report) {
     const series::SeriesStatistics& s = report.statistics;
@@ -36,17 +117,50 @@ std::string WhyNotSite(const series::SeriesReport& report) {
     return "the site's declinations spread by sd " + Fixed(s.circle.sd, 1) + " degrees";
 }
 
+// A site's members checked as a compass column's site is, and the
+// disagreement with the model diagnosed; with checked, taken from the last
+// run that remembered its checks where every input is the same, and
+// remembered in checked for the next.
+RememberedCheck CheckSite(const std::string& files, const std::string& site, const OrientationSettings& settings,
+                          const std::vector<Oriented*>& members, RememberedChecks* checked) {
+    std::vector<series::RowResult> rows;
+    rows.reserve(members.size());
+    for (const Oriented* o : members) {
+        rows.push_back(SiteRow(*o));
+    }
+    std::string inputs = checked != nullptr ? CheckInputs(files, site, settings, members, rows) : std::string();
+    if (checked != nullptr) {
+        const std::lock_guard lock(Memory().mutex);
+        if (const auto at = Memory().checks.find(inputs); at != Memory().checks.end()) {
+            return checked->try_emplace(std::move(inputs), at->second).first->second;
+        }
+    }
+    RememberedCheck check;
+    series::SeriesCollector collector;
+    collector.Begin(files, site, true);
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        collector.Add(members[m]->row->line, rows[m], {}, {});
+    }
+    check.report = collector.Finish(settings.rule, settings.offsetSource, convert::FormatSettings{},
+                                    [](std::string_view, const std::string&, std::string_view) {});
+    check.disagreement = series::DiagnoseSite(check.report, settings.offsetSource, settings.dial);
+    if (checked != nullptr) {
+        checked->try_emplace(std::move(inputs), check);
+    }
+    return check;
+}
+
 // The site's samples and its disagreement with the model, said as the
 // command says it: a dial read the other way round, where it is the cause,
 // names the option that reads it so.
 OrientedSite SiteOf(const std::pair<std::string, std::string>& key, const std::vector<Oriented*>& members,
                     const std::vector<Oriented>& samples, const series::SeriesReport& report,
-                    const OrientationSettings& settings) {
+                    const std::optional<series::SiteDisagreement>& disagreement, const OrientationSettings& settings) {
     OrientedSite site{key.first, key.second, {}, {}, {}};
     for (const Oriented* o : members) {
         site.samples.push_back(static_cast<std::size_t>(o - samples.data()));
     }
-    site.disagreement = series::DiagnoseSite(report, settings.offsetSource, settings.dial);
+    site.disagreement = disagreement;
     if (site.disagreement) {
         site.disagreementText = series::SiteDisagreementText(report, *site.disagreement);
         if (site.disagreement->cause == series::kDialReadOtherWayRound) {
@@ -233,6 +347,7 @@ void NotebookOrienter::CheckSites(std::vector<Oriented>& samples) {
         }
         at->second.push_back(&o);
     }
+    RememberedChecks checked;  // this run's, for the next
     for (const auto& key : order) {
         const std::string& site = key.second;
         const std::vector<Oriented*>& members = bySite[key];
@@ -243,24 +358,9 @@ void NotebookOrienter::CheckSites(std::vector<Oriented>& samples) {
         for (const Oriented* o : members) {
             AddUnique(files, o->source->file);
         }
-        series::SeriesCollector collector;
-        collector.Begin(Joined(files, "; "), site, true);
-        for (const Oriented* o : members) {
-            series::RowResult r;
-            if (o->sunAzimuth) {
-                r.status = series::RowResult::Status::Reduced;
-                r.values = o->values;
-                r.solution = o->solution;
-                if (o->row->magAzimuth && o->row->flag != "b") {
-                    r.compass = o->row->magAzimuth;
-                    r.declination = series::SignedDegrees(*o->sunAzimuth - *o->row->magAzimuth);
-                }
-            }
-            collector.Add(o->row->line, r, {}, {});
-        }
-        series::SeriesReport report =
-            collector.Finish(settings.rule, settings.offsetSource, convert::FormatSettings{},
-                             [](std::string_view, const std::string&, std::string_view) {});
+        RememberedCheck check = CheckSite(Joined(files, "; "), site, settings, members,
+                                          rememberChecks_ ? &checked : nullptr);
+        series::SeriesReport report = std::move(check.report);
         const std::optional<double> siteDeclination = SiteDeclination(report);
         // The points are the members with declinations, in order; a
         // rejected point's member has a disturbed compass.
@@ -289,8 +389,12 @@ void NotebookOrienter::CheckSites(std::vector<Oriented>& samples) {
             Use(*o->source);
             ChooseDeclination(*o, report, siteDeclination);
         }
-        result_.siteSamples.push_back(SiteOf(key, members, samples, report, settings));
+        result_.siteSamples.push_back(SiteOf(key, members, samples, report, check.disagreement, settings));
         result_.sites.push_back(std::move(report));
+    }
+    if (rememberChecks_) {
+        const std::lock_guard lock(Memory().mutex);
+        Memory().checks = std::move(checked);
     }
     for (Oriented& o : samples) {
         if (!o.site && !o.leftOut) {

@@ -51,6 +51,11 @@ public:
     // Every row of every notebook, in order; result's sites checked.
     std::vector<Oriented> Orient();
 
+    // Whether each site's check is remembered for the next run that
+    // remembers them, and taken from the last one where its inputs are the
+    // same (an option that changes no reading, such as the declination).
+    void RememberSiteChecks(bool remember) { rememberChecks_ = remember; }
+
     // The notebook whose rows are said next.
     void Use(const NotebookSource& source) { current_ = &source; }
 
@@ -83,6 +88,7 @@ private:
     std::map<std::string, NameSeen>& sitesSeen_;
     series::ZoneCache zones_;
     series::ModelDeclinations model_;
+    bool rememberChecks_ = false;
 };
 
 }  // namespace magic

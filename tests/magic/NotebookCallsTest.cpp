@@ -9,9 +9,11 @@
 #include "app/NotebookCalls.h"
 #include "app/NotebookRun.h"
 #include "check/CircularStats.h"
+#include "check/SeriesSummary.h"
 #include "convert/Reading.h"
 #include "magic/NotebookReduction.h"
 #include "series/MagneticModel.h"
+#include "series/CsvWriter.h"
 #include "series/NumberText.h"
 
 #include <gtest/gtest.h>
@@ -252,7 +254,7 @@ TEST_F(NotebookCalls, ReducingAgainReadsOnlyAFileWrittenSince) {
     ASSERT_EQ(again.result.samples.size(), first.result.samples.size());
     for (std::size_t i = 0; i < first.result.samples.size(); ++i) {
         EXPECT_EQ(again.result.samples[i].sunAzimuth, first.result.samples[i].sunAzimuth);
-        EXPECT_EQ(again.result.samples[i].records, first.result.samples[i].records);
+        EXPECT_EQ(again.result.samples[i].Records(), first.result.samples[i].Records());
     }
     EXPECT_EQ(first.result.samples[0].magAzimuth, 295.0);
     ASSERT_FALSE(first.messages.empty());
@@ -380,9 +382,10 @@ struct SiteCore {
 // Eight cores of one site at 45 N 10 E on 2020-07-15 from 07:00 (UTC+2),
 // four minutes apart, their arrows 20 + step i degrees, each magnetic
 // azimuth the arrow less the model's declination (and 0, 0.2 or 0.4 degree
-// as compasses are read), the core at disturbed turned 9 degrees more by a
-// field at the outcrop, the shadow angles read to half a degree.
-std::vector<SiteCore> SiteCores(double step, int disturbed = -1) {
+// as compasses are read), the core at disturbed turned more by a field at
+// the outcrop (a hammer's 6 degrees, a dyke's 9), the shadow angles read to
+// half a degree.
+std::vector<SiteCore> SiteCores(double step, int disturbed = -1, double turned = 9.0) {
     series::ModelDeclinations model;
     std::vector<SiteCore> cores;
     for (int i = 0; i < 8; ++i) {
@@ -395,7 +398,7 @@ std::vector<SiteCore> SiteCores(double step, int disturbed = -1) {
         const double shadow = std::round(2.0 * series::NormalizeDegrees(arrow - sun.yAngle + 90.0)) / 2.0;
         cores.push_back({4 * i,
                          series::NormalizeDegrees(arrow - *model.At(45.0, 10.0, sun.julianDate) + 0.2 * (i % 3) +
-                                                  (i == disturbed ? 9.0 : 0.0)),
+                                                  (i == disturbed ? turned : 0.0)),
                          shadow});
     }
     return cores;
@@ -404,13 +407,14 @@ std::vector<SiteCore> SiteCores(double step, int disturbed = -1) {
 // The cores as a field notebook, whose dial is 270 degrees from the
 // window's, the shadow angles read on a dial whose degrees run clockwise
 // when clockwise is true.
-std::string SiteNotebook(bool clockwise, const std::vector<SiteCore>& cores = SiteCores(2.0)) {
+std::string SiteNotebook(bool clockwise, const std::vector<SiteCore>& cores = SiteCores(2.0),
+                         const std::string& site = "s1") {
     std::string text = "tab\tAlps\nsample_name\tsite_name\tlat\tlong\tdate\thhmm\tmag_azimuth\tfield_dip\tshadow_angle\n";
     for (std::size_t i = 0; i < cores.size(); ++i) {
         const double shadow = series::NormalizeDegrees(cores[i].windowShadow - 270.0);
         char row[256];
-        std::snprintf(row, sizeof row, "s1%c\ts1\t45\t10\t2020-07-15\t07:%02d\t%.1f\t40\t%.1f\n",
-                      static_cast<char>('a' + i), cores[i].minute, cores[i].magneticAzimuth,
+        std::snprintf(row, sizeof row, "%s%c\t%s\t45\t10\t2020-07-15\t07:%02d\t%.1f\t40\t%.1f\n", site.c_str(),
+                      static_cast<char>('a' + i), site.c_str(), cores[i].minute, cores[i].magneticAzimuth,
                       clockwise ? series::NormalizeDegrees(-shadow) : shadow);
         text += row;
     }
@@ -513,6 +517,64 @@ TEST_F(NotebookCalls, ADialReadTheOtherWayRoundIsNamedWhereTheSiteSpreadsRoundTh
         } else {
             EXPECT_EQ(run.err.find("shadow dial"), std::string::npos) << run.err;
         }
+    }
+}
+
+// A site's check as --summary writes it.
+std::string SummaryText(const series::SeriesReport& report) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    {
+        series::CsvWriter writer(out, ',');
+        series::WriteSummaryRecord(writer, report, ".", true);
+    }
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+// A site whose readings are those of the reduction before is taken as that
+// one checked it: the same check, disagreement, disturbed compasses,
+// declinations and rows as a check made afresh, and the rows --magic writes.
+TEST_F(NotebookCalls, ASiteCheckedBeforeIsTheCheckMadeAfresh) {
+    // A site whose dial was read the other way round, and one whose fifth compass a hammer turned.
+    const std::vector<std::string> paths{Write("cw.txt", SiteNotebook(true)), Write("ccw.txt", SiteNotebook(false, SiteCores(2.0, 4, 6.0), "s2"))};
+    magic::NotebookOptions site = Offset("+2"), model = Offset("+2"), none = Offset("+2"), convention = Offset("+2");
+    site.declination = "site";
+    none.declination = "none";
+    convention.orientationConvention = "2";
+    const magic::NotebookOptions elsewhere = Offset("+3");  // every reading another moment: no site as it was
+    for (const magic::NotebookOptions& options : {site, model, convention}) {
+        SCOPED_TRACE(options.declination.value_or("model") + " " + options.orientationConvention.value_or("1"));
+        series::ReduceNotebooks(paths, elsewhere);
+        const series::ReducedNotebooks fresh = series::ReduceNotebooks(paths, options);
+        series::ReduceNotebooks(paths, none);  // the same readings, another declination
+        const series::ReducedNotebooks again = series::ReduceNotebooks(paths, options);
+        EXPECT_EQ(again.status, fresh.status);
+        EXPECT_EQ(again.messages, fresh.messages);
+        ASSERT_EQ(again.result.sites.size(), 2u);
+        ASSERT_EQ(fresh.result.sites.size(), 2u);
+        for (std::size_t s = 0; s < 2; ++s) {
+            EXPECT_EQ(SummaryText(again.result.sites[s]), SummaryText(fresh.result.sites[s]));
+            EXPECT_EQ(again.result.siteSamples[s].disagreementText, fresh.result.siteSamples[s].disagreementText);
+        }
+        EXPECT_TRUE(again.result.siteSamples[0].disagreementText.ends_with("give --shadow-dial clockwise"))
+            << again.result.siteSamples[0].disagreementText;
+        ASSERT_EQ(again.result.samples.size(), 16u);
+        EXPECT_TRUE(again.result.samples[12].disturbed);
+        ASSERT_EQ(again.result.samples.size(), fresh.result.samples.size());
+        for (std::size_t i = 0; i < fresh.result.samples.size(); ++i) {
+            EXPECT_EQ(again.result.samples[i].declination, fresh.result.samples[i].declination);
+            EXPECT_EQ(again.result.samples[i].disturbed, fresh.result.samples[i].disturbed);
+            EXPECT_EQ(again.result.samples[i].Records(), fresh.result.samples[i].Records());
+        }
+        const auto write = series::WriteMagicTables(paths, options, Path("magic"));
+        ASSERT_EQ(write.status, 0);
+        const std::vector<std::string> table = Lines(Slurp(Path("magic/samples.txt")));
+        EXPECT_EQ(Lines(series::SamplesTableRows(again.result, {})),
+                  std::vector<std::string>(table.begin() + 1, table.end()));
     }
 }
 

@@ -140,15 +140,22 @@ private:
     QString Messages() const { return window->Messages()->toPlainText(); }
     int RowOfSample(const QString& name) const {
         for (int row = 0; row < model()->rowCount(); ++row) {
-            if (model()->RowAt(row)->cells[samples::kSample] == name) {
+            if (model()->Text(row, samples::kSample) == name) {
                 return row;
             }
         }
         return -1;
     }
+    QStringList RowTexts(int row) const {
+        QStringList texts;
+        for (int column = 0; column < samples::kColumnCount; ++column) {
+            texts << model()->Text(row, column);
+        }
+        return texts;
+    }
     QString Cell(const QString& sample, int column) const {
         const int row = RowOfSample(sample);
-        return row < 0 ? QStringLiteral("(no %1)").arg(sample) : model()->RowAt(row)->cells[static_cast<std::size_t>(column)];
+        return row < 0 ? QStringLiteral("(no %1)").arg(sample) : model()->Text(row, column);
     }
 
 private slots:
@@ -229,7 +236,7 @@ private slots:
         // Grouped by site: each site's rows together.
         QStringList sitesSeen;
         for (int row = 0; row < model()->rowCount(); ++row) {
-            const QString site = model()->RowAt(row)->cells[samples::kSite];
+            const QString site = model()->Text(row, samples::kSite);
             if (sitesSeen.isEmpty() || sitesSeen.last() != site) {
                 QVERIFY2(!sitesSeen.contains(site), qPrintable(site));
                 sitesSeen << site;
@@ -262,8 +269,7 @@ private slots:
         QCOMPARE(Cell(QStringLiteral("ns034a"), samples::kSunAzimuth), QStringLiteral("357.2"));
         const int disturbed = RowOfSample(QStringLiteral("ns034e"));
         QVERIFY2(model()->RowAt(disturbed)->disturbed,
-                 qPrintable(QStringList(model()->RowAt(disturbed)->cells.begin(), model()->RowAt(disturbed)->cells.end())
-                                .join(QLatin1Char('|')) + Messages()));
+                 qPrintable(RowTexts(disturbed).join(QLatin1Char('|')) + Messages()));
         const QModelIndex sign = model()->index(disturbed, samples::kSunLessMagnetic);
         QVERIFY(model()->data(sign, Qt::DisplayRole).toString().startsWith(SamplesModel::DisturbedSign()));
         QVERIFY(!model()->data(sign, Qt::ToolTipRole).toString().isEmpty());
@@ -422,7 +428,7 @@ private slots:
         QTRY_VERIFY(!view()->IsReducing());
         QStringList twin;
         for (int row = 0; row < model()->rowCount(); ++row) {
-            twin << model()->RowAt(row)->cells[samples::kSunAzimuth];
+            twin << model()->Text(row, samples::kSunAzimuth);
         }
         // Each shadow angle r written as 360 - r.
         QByteArray clockwise;
@@ -443,7 +449,7 @@ private slots:
         QTRY_VERIFY(!other->Samples()->IsReducing());
         QStringList read;
         for (int row = 0; row < other->Samples()->Model()->rowCount(); ++row) {
-            read << other->Samples()->Model()->RowAt(row)->cells[samples::kSunAzimuth];
+            read << other->Samples()->Model()->Text(row, samples::kSunAzimuth);
         }
         QCOMPARE(read, twin);
         QVERIFY(other->Samples()->Command()->text().contains(QStringLiteral("--shadow-dial clockwise")));
@@ -615,8 +621,8 @@ private slots:
         const QString notebookBefore = Cell(QStringLiteral("ns034a"), samples::kCorrectedAzimuth);
         QStringList sheetsBefore;
         for (int row = 0; row < model()->rowCount(); ++row) {
-            if (model()->RowAt(row)->cells[samples::kSite] != QStringLiteral("ns34")) {
-                sheetsBefore << model()->RowAt(row)->cells[samples::kCorrectedAzimuth];
+            if (model()->Text(row, samples::kSite) != QStringLiteral("ns34")) {
+                sheetsBefore << model()->Text(row, samples::kCorrectedAzimuth);
             }
         }
         view()->FilesPanel()->SetCurrent(sheet4);
@@ -629,8 +635,8 @@ private slots:
         QCOMPARE(Cell(QStringLiteral("ns034a"), samples::kCorrectedAzimuth), notebookBefore);
         QStringList sheetsAfter;
         for (int row = 0; row < model()->rowCount(); ++row) {
-            if (model()->RowAt(row)->cells[samples::kSite] == QStringLiteral("GW3-")) {
-                sheetsAfter << model()->RowAt(row)->cells[samples::kCorrectedAzimuth];
+            if (model()->Text(row, samples::kSite) == QStringLiteral("GW3-")) {
+                sheetsAfter << model()->Text(row, samples::kCorrectedAzimuth);
             }
         }
         QCOMPARE(sheetsAfter, sheetsBefore.mid(0, 3));  // GW3- as it was

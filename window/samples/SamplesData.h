@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -62,13 +61,13 @@ enum Column {
 };
 const char* ColumnName(int column);
 
+// A sample's row; its texts are made when shown (SamplesResult::cellText),
+// for a table of thousands of rows shows a few dozen at a time.
 struct SampleRow {
-    std::array<QString, kColumnCount> cells;
-    std::size_t sample = 0;  // its index in the run's result, for copying its rows
+    std::size_t sample = 0;  // its index in the run's result, for copying its rows and its texts
     int site = -1;           // into SamplesResult::sites; -1: not checked
     int part = 0;            // into SamplesResult::parts: the run it comes from
     bool disturbed = false;  // the compass stands out from its site's
-    QString disturbedNote;   // why, in the command's words
 };
 
 struct SiteCheck {
@@ -99,6 +98,10 @@ struct SamplesResult {
     int status = 0;               // as umbrant-series exits: 2 nothing oriented
     std::shared_ptr<const void> run;  // the run's own result, for the rows of a copy
     std::vector<SamplesPart> parts;   // the runs it is made of, in order (set by the view)
+    // The text of a sample's cell (SampleRow::sample, a Column), and why its
+    // compass is disturbed in the command's words; both from the run's result.
+    std::function<QString(std::size_t sample, int column)> cellText;
+    std::function<QString(std::size_t sample)> disturbedNote;
 };
 
 struct WriteOutcome {

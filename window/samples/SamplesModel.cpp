@@ -29,6 +29,33 @@ const samples::SampleRow* SamplesModel::RowAt(int row) const {
     return &result_->rows[static_cast<std::size_t>(row)];
 }
 
+const samples::SamplesResult* SamplesModel::RunOf(const samples::SampleRow& r) const {
+    // Of a result made of several runs, a row's texts are its own run's.
+    const auto part = static_cast<std::size_t>(r.part);
+    if (part < result_->parts.size() && result_->parts[part].own != nullptr) {
+        return result_->parts[part].own.get();
+    }
+    return result_.get();
+}
+
+QString SamplesModel::Text(int row, int column) const {
+    const samples::SampleRow* r = RowAt(row);
+    if (r == nullptr || column < 0 || column >= samples::kColumnCount) {
+        return {};
+    }
+    const samples::SamplesResult* run = RunOf(*r);
+    return run->cellText ? run->cellText(r->sample, column) : QString();
+}
+
+QString SamplesModel::DisturbedNote(int row) const {
+    const samples::SampleRow* r = RowAt(row);
+    if (r == nullptr) {
+        return {};
+    }
+    const samples::SamplesResult* run = RunOf(*r);
+    return run->disturbedNote ? run->disturbedNote(r->sample) : QString();
+}
+
 int SamplesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !result_ ? 0 : static_cast<int>(result_->rows.size());
 }
@@ -40,19 +67,20 @@ QVariant SamplesModel::data(const QModelIndex& index, int role) const {
     if (row == nullptr || index.column() < 0 || index.column() >= samples::kColumnCount) {
         return {};
     }
-    const auto column = static_cast<std::size_t>(index.column());
     const bool marked = row->disturbed && index.column() == samples::kSunLessMagnetic;
     switch (role) {
     case Qt::DisplayRole:
         // A disturbed compass is told by a sign, not by colour alone.
-        return marked ? DisturbedSign() + QLatin1Char(' ') + row->cells[column] : row->cells[column];
+        return marked ? DisturbedSign() + QLatin1Char(' ') + Text(index.row(), index.column())
+                      : Text(index.row(), index.column());
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
         if (row->disturbed && (index.column() == samples::kSunLessMagnetic || index.column() == samples::kMagAzimuth)) {
-            return QStringLiteral("Disturbed compass: ") + row->disturbedNote;
+            return QStringLiteral("Disturbed compass: ") + DisturbedNote(index.row());
         }
-        if (index.column() == samples::kMessages && !row->cells[column].isEmpty()) {
-            return row->cells[column];
+        if (index.column() == samples::kMessages) {
+            const QString messages = Text(index.row(), index.column());
+            return messages.isEmpty() ? QVariant() : QVariant(messages);
         }
         return {};
     case Qt::TextAlignmentRole:

@@ -18,6 +18,10 @@ public:
     void SetResult(std::shared_ptr<const samples::SamplesResult> result);
     const std::shared_ptr<const samples::SamplesResult>& Result() const { return result_; }
     const samples::SampleRow* RowAt(int row) const;
+    // The text of a cell as read and oriented (without the disturbed sign),
+    // and why a row's compass is disturbed; empty outside the rows.
+    QString Text(int row, int column) const;
+    QString DisturbedNote(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -28,5 +32,7 @@ public:
     static QString DisturbedSign();
 
 private:
+    // The run whose result holds a row's texts.
+    const samples::SamplesResult* RunOf(const samples::SampleRow& row) const;
     std::shared_ptr<const samples::SamplesResult> result_;
 };

@@ -14,6 +14,8 @@ SamplesTable::SamplesTable(QWidget* parent) : QTableView(parent) {
     setTabKeyNavigation(false);  // Tab leaves the table for the options
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(true);
+    // Every row one line high: no row of thousands is measured for its height.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
