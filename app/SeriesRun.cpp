@@ -5,6 +5,7 @@
 #include "series/CsvReader.h"
 #include "series/CsvWriter.h"
 #include "series/Delimiter.h"
+#include "series/NumberText.h"
 #include "app/NotebookRun.h"
 #include "files/OutputFile.h"
 #include "app/ReadingMessages.h"
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -123,6 +125,14 @@ public:
             out.append(static_cast<std::size_t>(answers), delimiter_);
             return;
         }
+        // Most rows: every answer in one buffer, appended once.
+        if (plainAnswers_ && separator_.size() <= kMostSeparatorBytes) {
+            char text[OutputColumns::kNote * kMostAnswerBytes];
+            if (char* end = PutAnswers(text, answers, result)) {
+                out.append(text, static_cast<std::size_t>(end - text));  // pointer and count: no replace()
+                return;
+            }
+        }
         for (int k = 0; k < answers; ++k) {
             out.push_back(delimiter_);
             AppendAnswer(out, k, result);
@@ -131,6 +141,9 @@ public:
 
     // The fields after the note, without a delimiter before the first.
     void AppendTail(std::string& out, const CsvRecord& record, const RowResult& result) {
+        if (noteAt_ + 1 == plan_.fieldSources.size()) {
+            return;  // the note is the last field, as most often
+        }
         AppendSlots(out, noteAt_ + 1, plan_.fieldSources.size(), record, result);
     }
 
@@ -156,6 +169,43 @@ private:
 
     void AppendField(std::string& out, const CsvRecord& record, std::size_t i) {
         AppendCsvField(out, i < record.size() ? record.View(i) : std::string_view(), delimiter_);
+    }
+
+    // The most bytes an answer and the delimiter before it take in PutAnswers.
+    static constexpr std::size_t kMostSeparatorBytes = 16;
+    static constexpr std::size_t kMostAnswerBytes =
+        1 + std::max({kMostFixed3Bytes + kMostSeparatorBytes, convert::kMostAnswerTextBytes + kMostSeparatorBytes,
+                      kMostUtcBytes});
+
+    // Answers 0 to count - 1 (kDeclination or kNote) of a reduced reading,
+    // each after a delimiter, written at p as AppendAnswer writes them where
+    // no quotes are needed; nullptr where one takes AppendFixed3's general
+    // conversion.
+    char* PutAnswers(char* p, int count, const RowResult& result) const {
+        *p++ = delimiter_;
+        if ((p = PutFixed3(p, result.solution.azimuth, separator_)) == nullptr) {
+            return nullptr;
+        }
+        *p++ = delimiter_;
+        if ((p = PutFixed3(p, result.altitude, separator_)) == nullptr) {
+            return nullptr;
+        }
+        *p++ = delimiter_;
+        p = convert::PutAnswerText(p, result.solution.yAngle, separator_);
+        *p++ = delimiter_;
+        p = PutUtc(p, result.solution.julianDate);
+        if (count == OutputColumns::kNote) {
+            // The compass's: each empty where the line has none.
+            *p++ = delimiter_;
+            if (result.compass && (p = PutFixed3(p, result.declination, separator_)) == nullptr) {
+                return nullptr;
+            }
+            *p++ = delimiter_;
+            if (result.modelDeclination && (p = PutFixed3(p, *result.modelDeclination, separator_)) == nullptr) {
+                return nullptr;
+            }
+        }
+        return p;
     }
 
     // Answer k (an OutputColumns::Answer before the note) of a reduced

@@ -204,20 +204,44 @@ QString AnswerText(double value, const FormatSettings& settings) {
     return out;
 }
 
-void AppendAnswerText(std::string& out, double value, std::string_view separator) {
+static_assert(sizeof AnswerPieces::before + sizeof AnswerPieces::after <= kMostAnswerTextBytes);
+
+namespace {
+
+// The few bytes of a piece, copied one by one: cheaper than a call of
+// memmove for so few.
+char* PutBytes(char* p, const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        *p++ = bytes[i];
+    }
+    return p;
+}
+
+}  // namespace
+
+char* PutAnswerText(char* p, double value, std::string_view separator) {
     const AnswerPieces pieces = Answer(value);
-    const std::string_view between = pieces.separated ? separator : std::string_view();
-    char text[64];  // the pieces and a separator of a few bytes, in one append
-    if (between.size() > sizeof text - sizeof pieces.before - sizeof pieces.after) {
-        out.append(pieces.before, static_cast<std::size_t>(pieces.beforeLength));
-        out += between;
-        out.append(pieces.after, static_cast<std::size_t>(pieces.afterLength));
+    p = PutBytes(p, pieces.before, static_cast<std::size_t>(pieces.beforeLength));
+    if (pieces.separated && separator.size() == 1) {
+        *p++ = separator[0];  // most often
+    } else if (pieces.separated) {
+        p = PutBytes(p, separator.data(), separator.size());
+    }
+    return PutBytes(p, pieces.after, static_cast<std::size_t>(pieces.afterLength));
+}
+
+void AppendAnswerText(std::string& out, double value, std::string_view separator) {
+    char text[64];  // the text and a separator of a few bytes, in one append
+    if (separator.size() <= sizeof text - kMostAnswerTextBytes) {
+        out.append(text, static_cast<std::size_t>(PutAnswerText(text, value, separator) - text));
         return;
     }
-    char* p = std::copy(pieces.before, pieces.before + pieces.beforeLength, text);
-    p = std::copy(between.begin(), between.end(), p);
-    p = std::copy(pieces.after, pieces.after + pieces.afterLength, p);
-    out.append(text, p);
+    const AnswerPieces pieces = Answer(value);
+    out.append(pieces.before, static_cast<std::size_t>(pieces.beforeLength));
+    if (pieces.separated) {
+        out += separator;
+    }
+    out.append(pieces.after, static_cast<std::size_t>(pieces.afterLength));
 }
 
 }  // namespace convert

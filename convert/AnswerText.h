@@ -24,4 +24,9 @@ QString AnswerText(double value, const FormatSettings& settings);
 // decimal separator.
 void AppendAnswerText(std::string& out, double value, std::string_view separator);
 
+// The same text written at p, at most kMostAnswerTextBytes and the
+// separator; gives the end.
+constexpr std::size_t kMostAnswerTextBytes = 24;  // "-1.2346E+308" at most
+char* PutAnswerText(char* p, double value, std::string_view separator);
+
 }  // namespace convert

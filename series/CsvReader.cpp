@@ -1,12 +1,46 @@
 #include "series/CsvReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace series {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 17;
+// A plain line is scanned 16 bytes at a time; the block has room for a
+// last chunk that starts before its end (the bytes past the end unread).
+constexpr std::size_t kChunk = 16;
+
+// One bit for each of a chunk's 16 bytes that stops a plain line's scan (a
+// line feed, a quote, a carriage return), and one for each delimiter.
+struct ChunkBits {
+    unsigned stops;
+    unsigned delimiters;
+};
+
+ChunkBits Classify(const char* chunk, char delimiter) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+    return {static_cast<unsigned>(_mm_movemask_epi8(stops)),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(delimiter))))};
+#else
+    ChunkBits bits{0, 0};
+    for (unsigned i = 0; i < kChunk; ++i) {
+        const char c = chunk[i];
+        bits.stops |= static_cast<unsigned>(c == '\n' || c == '"' || c == '\r') << i;
+        bits.delimiters |= static_cast<unsigned>(c == delimiter) << i;
+    }
+    return bits;
+#endif
+}
 
 bool IsBlank(const std::string& field) {
     for (const char c : field) {
@@ -30,13 +64,13 @@ bool AllBlank(const CsvRecord& record) {
 }  // namespace
 
 CsvReader::CsvReader(std::FILE* in, char delimiter, std::size_t maxRecordBytes)
-    : in_(in), delimiter_(delimiter), maxRecordBytes_(maxRecordBytes), buffer_(kBlockSize) {}
+    : in_(in), delimiter_(delimiter), maxRecordBytes_(maxRecordBytes), buffer_(kBlockSize + kChunk) {}
 
 bool CsvReader::Fill() {
     if (failed_) {
         return false;
     }
-    const std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), in_);
+    const std::size_t n = std::fread(buffer_.data(), 1, kBlockSize, in_);
     if (n == 0) {
         failed_ = std::ferror(in_) != 0;
         return false;
@@ -84,48 +118,66 @@ bool CsvReader::Next(CsvRecord& record) {
 // or a carriage return other than that of its CRLF. Splits it as ReadRecord
 // would; false, having read nothing, for any other line.
 bool CsvReader::ReadPlainLine(CsvRecord& record, bool& blank) {
-    const char* begin = pos_;
-    const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - begin));
-    if (newline == nullptr) {
+    const char* const begin = pos_;
+    // Where each field starts, found in one pass with the line's end;
+    // past kMaxFields the fields are split into strings as ReadRecord keeps
+    // them (the last kept one reused).
+    std::size_t found = 0;  // field starts in starts_, with room for a chunk's and the end
+    const auto makeRoom = [&] {
+        if (starts_.size() < found + kChunk + 1) {
+            starts_.resize(found + kChunk + 1);
+        }
+    };
+    makeRoom();
+    starts_[found++] = 0;
+    const char* stop = nullptr;  // the first line feed, quote or carriage return
+    for (const char* chunk = begin; stop == nullptr && chunk < end_; chunk += kChunk) {
+        makeRoom();
+        ChunkBits bits = Classify(chunk, delimiter_);
+        if (const auto left = static_cast<std::size_t>(end_ - chunk); left < kChunk) {
+            const unsigned inBlock = (1u << left) - 1;
+            bits.stops &= inBlock;
+            bits.delimiters &= inBlock;
+        }
+        if (bits.stops != 0) {
+            const int at = std::countr_zero(bits.stops);
+            stop = chunk + at;
+            bits.delimiters &= (1u << at) - 1;
+        }
+        for (; bits.delimiters != 0; bits.delimiters &= bits.delimiters - 1) {
+            starts_[found++] = static_cast<std::size_t>(chunk - begin) +
+                               static_cast<std::size_t>(std::countr_zero(bits.delimiters)) + 1;
+        }
+    }
+    if (stop == nullptr || *stop == '"') {
         return false;
     }
-    const char* lineEnd = newline;
-    if (lineEnd != begin && lineEnd[-1] == '\r') {
-        --lineEnd;
+    const char* const lineEnd = stop;
+    const char* newline = stop;
+    if (*stop == '\r') {
+        if (stop + 1 == end_ || stop[1] != '\n') {
+            return false;  // a lone CR, or a CR whose LF is in the next block
+        }
+        newline = stop + 1;
     }
     const std::size_t length = static_cast<std::size_t>(lineEnd - begin);
-    if (length > maxRecordBytes_ || std::memchr(begin, '"', length) != nullptr ||
-        std::memchr(begin, '\r', length) != nullptr) {
+    if (length > maxRecordBytes_) {
         return false;
     }
+    starts_[found++] = length + 1;
     record.Clear();
     record.line = line_++;
     record.unterminatedQuote = false;
     record.tooLong = false;
     record.plain = true;
-    record.plainText.clear();
-    record.plainText.append(begin, length);
-    // Where each field starts; past kMaxFields the fields are split into
-    // strings as ReadRecord keeps them (the last kept one reused).
-    starts_.clear();
-    starts_.push_back(0);
-    const char* field = begin;
-    for (;;) {
-        const auto* next = static_cast<const char*>(
-            std::memchr(field, delimiter_, static_cast<std::size_t>(lineEnd - field)));
-        const char* fieldEnd = next == nullptr ? lineEnd : next;
-        starts_.push_back(static_cast<std::size_t>(fieldEnd - begin) + 1);
-        if (next == nullptr) {
-            break;
-        }
-        field = next + 1;
-    }
-    if (starts_.size() - 1 <= kMaxFields) {
-        record.SetLineFields(starts_);
+    record.plainText = std::string_view(begin, length);
+    const std::size_t count = found - 1;
+    if (count <= kMaxFields) {
+        record.SetLineFields(starts_, count);
         // A line of blanks, tabs and delimiters alone has blank fields only.
         blank = std::all_of(begin, lineEnd, [this](char c) { return c == ' ' || c == '\t' || c == delimiter_; });
     } else {
-        for (std::size_t i = 0; i + 1 < starts_.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             record.AddField(kMaxFields).append(begin + starts_[i], starts_[i + 1] - 1 - starts_[i]);
         }
         blank = AllBlank(record);

@@ -46,20 +46,21 @@ public:
     std::size_t droppedFields = 0;   // fields past the reader's limit, counted but not kept
     std::size_t FieldCount() const { return count_ + droppedFields; }
     // A record on one line without quotes or carriage returns: its fields
-    // need no quoting, and plainText is the line as it stood (no line end).
+    // need no quoting, and plainText is the line as it stood (no line end),
+    // where it stands in the reader's block: valid until the reader reads on.
     bool plain = false;
-    std::string plainText;
+    std::string_view plainText;
 
     void Clear() {
         count_ = 0;
         droppedFields = 0;
         inLine_ = false;
     }
-    // The fields of plainText, each ending at a delimiter or at the end:
-    // field i starts at starts[i], and the next at starts[i + 1] (one past
-    // the end for the last). At most kMaxFields of CsvReader.
-    void SetLineFields(std::vector<std::size_t>& starts) {
-        count_ = starts.size() - 1;
+    // The count fields of plainText, each ending at a delimiter or at the
+    // end: field i starts at starts[i], and the next at starts[i + 1] (one
+    // past the end for the last). At most kMaxFields of CsvReader.
+    void SetLineFields(std::vector<std::size_t>& starts, std::size_t count) {
+        count_ = count;
         starts_.swap(starts);
         inLine_ = true;
     }
@@ -80,7 +81,8 @@ public:
     }
 
 private:
-    // The strings of the fields of the line, made once they are asked for.
+    // The strings of the fields of the line, made once they are asked for
+    // (while the line is still in the reader's block).
     void SplitLine() const {
         for (std::size_t i = 0; i < count_; ++i) {
             if (i == fields_.size()) {
@@ -110,6 +112,7 @@ public:
     // The next record; false at the end of the file or on a read error.
     // Blank lines (nothing, or only blanks and tabs) are no records, and
     // neither are lines of empty fields alone (",,,," as spreadsheets leave).
+    // A plain record's fields are read from the block: before the next call.
     bool Next(CsvRecord& record);
 
     // The start of the file, before any record is read (at most a block):
@@ -142,7 +145,9 @@ private:
     bool Fill();
     bool ReadRecord(CsvRecord& record);
     bool ReadPlainLine(CsvRecord& record, bool& blank);
-    std::vector<std::size_t> starts_;  // the field starts of a plain line, swapped with the record's
+    // The field starts of a plain line, swapped with the record's; only
+    // grows, so most lines write their starts without a check of each.
+    std::vector<std::size_t> starts_;
 
     std::FILE* in_;
     char delimiter_;

@@ -15,6 +15,13 @@ void AppendFixed(std::string& out, double value, int decimals, std::string_view 
 // conversion.
 void AppendFixed3(std::string& out, double value, std::string_view decimalSeparator);
 
+// The common case of AppendFixed3 written at p: a magnitude below a
+// million, not within 1e-6 of a half thousandth; at most kMostFixed3Bytes
+// and the separator. Gives the end, or nullptr (nothing written) for any
+// other value, which AppendFixed3 alone writes.
+constexpr std::size_t kMostFixed3Bytes = 11;  // "-999999", "999" and the separator
+char* PutFixed3(char* p, double value, std::string_view decimalSeparator);
+
 // The shortest text that reads back as value ("70", "70.5"), with the
 // decimal separator for the point.
 void AppendShortest(std::string& out, double value, std::string_view decimalSeparator);

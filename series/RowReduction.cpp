@@ -301,7 +301,8 @@ std::string RowReducer::Message(const CsvRecord& record) {
 // from the row.
 bool RowReducer::IsNoReading(const CsvRecord& record) const {
     const auto empty = [&](Column c) {
-        return TrimmedBlanks(record.View(static_cast<std::size_t>(layout_.Index(c)))).empty();
+        const std::string_view text = record.View(static_cast<std::size_t>(layout_.Index(c)));
+        return text.empty() || (text.front() == ' ' && TrimmedBlanks(text).empty());  // most fail at once
     };
     const Column time = layout_.Has(Column::Timestamp) ? Column::Timestamp : Column::Time;
     if (!layout_.Has(time) || !empty(time)) {
@@ -370,7 +371,10 @@ void RowReducer::AppendWarnings(const convert::ReadingValues& v, double altitude
         AppendItem(note, "latitude outside -90 to 90");
     }
     const double quarters = v.hoursToGmt * 4.0;
-    if (quarters != std::floor(quarters)) {
+    // FloorOf within its range spares the library's floor; NaN and the
+    // rest take std::floor.
+    const double wholeQuarters = std::fabs(quarters) < 0x1p62 ? FloorOf(quarters) : std::floor(quarters);
+    if (quarters != wholeQuarters) {
         AppendItem(note, "offset not a whole number of quarter hours");
     }
     // Days 1 to 31 of any month of 1901 to 2099 lie within the range (the
@@ -414,8 +418,13 @@ std::string AcceptedForms(Column column, const TextForms& forms) {
 }
 
 void AppendUtc(std::string& out, double julianDate) {
+    char text[kMostUtcBytes];
+    out.append(text, static_cast<std::size_t>(PutUtc(text, julianDate) - text));
+}
+
+char* PutUtc(char* p, double julianDate) {
     if (!(std::fabs(julianDate) < 1e15)) {
-        return;
+        return p;
     }
     // Civil days start at JD n - 0.5; split into the day and the second of it.
     // |julianDate| < 1e15 and the fraction of the day in [0, 86400]: in the
@@ -430,17 +439,16 @@ void AppendUtc(std::string& out, double julianDate) {
     std::int64_t year = 0;
     int month = 0, day = 0;
     CivilFromDays(julianDay - kUnixEpochJulianDay, year, month, day);
-    char text[40];  // [-]YYYY-MM-DDTHH:MM:SSZ, the year of up to 19 digits
-    char* p = text;
     if (year < 0) {
         *p++ = '-';
         year = -year;
     }
     if (year < 10000) {
-        p = PutTwoDigits(p, static_cast<int>(year / 100));
-        p = PutTwoDigits(p, static_cast<int>(year % 100));
+        const auto shortYear = static_cast<int>(year);
+        p = PutTwoDigits(p, shortYear / 100);
+        p = PutTwoDigits(p, shortYear % 100);
     } else {
-        p = std::to_chars(p, text + 20, year).ptr;
+        p = std::to_chars(p, p + 19, year).ptr;  // |year| < 2^63
     }
     *p++ = '-';
     p = PutTwoDigits(p, month);
@@ -454,7 +462,7 @@ void AppendUtc(std::string& out, double julianDate) {
     *p++ = ':';
     p = PutTwoDigits(p, secondOfDay % 60);
     *p++ = 'Z';
-    out.append(text, p);
+    return p;
 }
 
 }  // namespace series

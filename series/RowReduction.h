@@ -94,5 +94,9 @@ std::string AcceptedForms(Column column, const TextForms& forms);
 // or past 1e15 days).
 void AppendUtc(std::string& out, double julianDate);
 
+// The same moment written at p, at most kMostUtcBytes; gives the end.
+constexpr std::size_t kMostUtcBytes = 36;  // a sign, 19 digits of year, -MM-DDTHH:MM:SSZ
+char* PutUtc(char* p, double julianDate);
+
 
 }  // namespace series

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -115,6 +117,71 @@ TEST(CsvReader, ReadsRecordsAcrossBlockBoundaries) {
         ASSERT_EQ(r[i].fields, (Fields{std::to_string(i), want[i] + "\"x", want[i]})) << i;
         ASSERT_EQ(r[i].line, i + 1);
     }
+}
+
+TEST(CsvReader, SplitsEveryPlacementOfDelimitersQuotesAndLineEnds) {
+    // Lines of every length up to a few dozen bytes, delimiters anywhere
+    // (runs of them, at the start and end, past 16 in a row), some fields
+    // quoted, LF and CRLF ends, over many read blocks: each record as the
+    // plain split of its line gives it.
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (const char delimiter : {',', ';', '\t'}) {
+        std::string text;
+        std::vector<Read> want;
+        const std::string alphabet = std::string("ab7.- ") + delimiter + delimiter;
+        for (std::int64_t line = 1; line <= 20000; ++line) {
+            Fields fields(1);
+            std::string row;
+            bool quoted = false;
+            const std::uint32_t length = next(3) == 0 ? next(80) : next(24);
+            for (std::uint32_t i = 0; i < length; ++i) {
+                const bool fieldStart = row.empty() || row.back() == delimiter;
+                if (fieldStart && next(12) == 0) {
+                    // A whole quoted field, with the delimiter inside.
+                    const std::string inside = std::string("q") + delimiter + "q";
+                    row += "\"" + inside + "\"";
+                    fields.back() += inside;
+                    quoted = true;
+                    continue;
+                }
+                const char c = fieldStart || row.back() != '"' ? alphabet[next(alphabet.size())] : delimiter;
+                row.push_back(c);
+                if (c == delimiter) {
+                    fields.emplace_back();
+                } else {
+                    fields.back().push_back(c);
+                }
+            }
+            text += row + (next(4) == 0 ? "\r\n" : "\n");
+            const bool blank = std::all_of(fields.begin(), fields.end(), [](const std::string& f) {
+                return f.find_first_not_of(" \t") == std::string::npos;
+            });
+            if (quoted || !blank) {
+                want.push_back({fields, line, false});
+            }
+        }
+        const auto r = ReadAll(text, delimiter);
+        ASSERT_EQ(r.size(), want.size());
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            ASSERT_EQ(r[i].fields, want[i].fields) << "record " << i;
+            ASSERT_EQ(r[i].line, want[i].line) << "record " << i;
+        }
+    }
+}
+
+TEST(CsvReader, EndsAPlainScanAtAQuoteOrCarriageReturnPastTheFirst16Bytes) {
+    const std::string head = "0123456789,abcdefghij,";  // 22 bytes: the stop lies in the second chunk
+    const auto r = ReadAll(head + "\"x,y\"\n" + head + "a\rb\n" + head + "end\r\n");
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].fields, (Fields{"0123456789", "abcdefghij", "x,y"}));
+    EXPECT_EQ(r[1].fields, (Fields{"0123456789", "abcdefghij", "a"}));  // a lone CR ends the line
+    EXPECT_EQ(r[2].fields, (Fields{"b"}));
+    EXPECT_EQ(r[3].fields, (Fields{"0123456789", "abcdefghij", "end"}));
+    EXPECT_EQ(r[3].line, 4);
 }
 
 TEST(CsvWriter, QuotesOnlyWhereNeeded) {

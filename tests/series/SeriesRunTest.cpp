@@ -550,6 +550,37 @@ TEST(Fixed3, RoundsAsTheCorrectlyRoundedConversionDoes) {
     }
 }
 
+// Writing in place gives the appended text, or nothing where the general
+// conversion must: ties of a thousandth, a million and more, NaN.
+TEST(Fixed3, WritesInPlaceWhatItAppendsOrStepsAside) {
+    std::vector<double> values = {0.0, -0.0004, 359.9996, 123.4564, -89.9996, 999999.9994};
+    std::uint64_t state = 7;
+    for (int i = 0; i < 100000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        values.push_back(static_cast<double>(state >> 11) / 9007199254740992.0 * 2e4 - 1e4);
+    }
+    for (const std::string separator : {".", ",", "\xD9\xAB"}) {
+        int stepsAside = 0;  // a random value within 1e-6 of a tie, once in 500,000
+        for (const double v : values) {
+            char text[64];
+            const char* end = series::PutFixed3(text, v, separator);
+            if (end == nullptr) {
+                ASSERT_GT(&v - values.data(), 5) << std::hexfloat << v;
+                ASSERT_LT(++stepsAside, 5);
+                continue;
+            }
+            ASSERT_LE(static_cast<std::size_t>(end - text), series::kMostFixed3Bytes + separator.size());
+            std::string appended;
+            series::AppendFixed3(appended, v, separator);
+            ASSERT_EQ(std::string(text, static_cast<std::size_t>(end - text)), appended) << std::hexfloat << v;
+        }
+    }
+    for (const double v : {0.0005, -1.0005, 1e6, -1e6, 1e300, std::nan("")}) {
+        char text[64];
+        EXPECT_EQ(series::PutFixed3(text, v, "."), nullptr) << v;
+    }
+}
+
 // The truncation-based floor and rounding the thousandths and the UTC
 // moment use, against the library's, on whole numbers, halves and the
 // doubles beside them, at the magnitudes they are used for.
