@@ -41,8 +41,6 @@ public:
 
     void Start(const std::vector<std::string>& header, const series::RunPlan& plan) override {
         header_ = header;
-        format_ = plan.settings.forms.format;
-        separator_ = plan.settings.forms.decimalSeparator;
         compass_ = plan.columns.declinations;
         sources_ = plan.columns.fieldSources;
         outputHeader_ = plan.columns.Header(header);
@@ -184,15 +182,11 @@ private:
         notes.resize(rows, 0);
     }
 
-    // The window's answer, one decimal, as the number its text shows.
+    // The window's answer, one decimal, as the number its text shows
+    // (written with a full stop, so from_chars reads it whatever the locale).
     double YOf(double yAngle) {
-        yText_ = convert::AnswerText(yAngle, format_).toStdString();
-        if (separator_ != ".") {
-            const std::size_t at = yText_.find(separator_);
-            if (at != std::string::npos) {
-                yText_.replace(at, separator_.size(), ".");
-            }
-        }
+        yText_.clear();
+        convert::AppendAnswerText(yText_, yAngle, ".");
         double value = kNaN;
         const char* begin = yText_.data();
         std::from_chars(begin, begin + yText_.size(), value);
@@ -235,8 +229,6 @@ private:
     std::vector<std::string> header_, outputHeader_;
     std::vector<int> sources_;
     std::vector<std::vector<std::string>> fields_;
-    convert::FormatSettings format_;
-    std::string separator_;
     bool compass_ = false;
     std::string yText_, moment_;
     std::vector<std::string> noteTable_{std::string()};
