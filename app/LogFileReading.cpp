@@ -126,7 +126,7 @@ FileReadings ReadReadingsForLog(const std::string& path, std::atomic<int>& permi
     MemoryStream err, discarded;
     RunOptions options;
     options.inputs = {path};
-    const RunStreams streams{stdin, discarded.File(), err.File()};
+    const RunStreams streams{stdin, discarded.File(), err.File(), {}};
     out.name = path;
     try {
         const RunPlan plan = MakeRunPlan(options, streams);

@@ -4,6 +4,7 @@
 
 #include "python/Bindings.h"
 #include "python/CommandLine.h"
+#include "python/Errors.h"
 #include "python/MemoryStreams.h"
 
 #include "app/SeriesRun.h"
@@ -62,7 +63,11 @@ std::tuple<int, py::bytes, py::bytes, py::list> Run(const std::vector<std::strin
         streams.in = in.Stream();
         streams.out = out.Stream();
         streams.err = err.Stream();
+        streams.interrupted = SignalProbe();  // Ctrl+C: the run stops, its outputs left as they were
         status = series::RunSeries(options, streams, options.plot ? &panels : nullptr);
+    }
+    if (status == series::kInterruptedStatus) {
+        throw Interrupted{};
     }
     py::list pictures;
     for (const std::string& panel : panels) {

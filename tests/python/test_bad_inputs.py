@@ -130,3 +130,56 @@ def test_ctrl_c_interrupts_a_long_reduction():
         timer.cancel()
     # The module still answers after it.
     assert umbrant.sun_position(237.8, 37.45, "2001-06-21T17:30:00Z")[0] == pytest.approx(100.596, abs=1e-3)
+
+
+def _big_notebook(folder, copies):
+    """The example notebook's samples copied under new names: a field
+    season's notebook, long enough to take a while to orient."""
+    lines = (EXAMPLES / "bodega-orient.txt").read_text().splitlines()
+    out = lines[:2]
+    for copy in range(copies):
+        for line in lines[2:]:
+            fields = line.split("\t")
+            fields[0] = f"c{copy}{fields[0]}"
+            if fields[1]:
+                fields[1] = f"c{copy}{fields[1]}"
+            out.append("\t".join(fields))
+    path = folder / "season.txt"
+    path.write_text("\n".join(out) + "\n")
+    return path
+
+
+def _folder_state(folder):
+    return {p.relative_to(folder): p.read_bytes() for p in sorted(folder.rglob("*")) if p.is_file()}
+
+
+INTERRUPTED = [
+    # what is called with (folder, a long input): it must stop on Ctrl+C and leave folder as it was
+    ("check", lambda folder, long_csv, notebook: umbrant.check(long_csv, **PLACE)),
+    ("write_magic", lambda folder, long_csv, notebook: umbrant.write_magic(folder, notebook, utc_offset=-7)),
+    ("write_sam", lambda folder, long_csv, notebook: umbrant.write_sam(folder, notebook, utc_offset=-7)),
+    ("read_samples", lambda folder, long_csv, notebook: umbrant.read_samples(notebook, utc_offset=-7)),
+]
+
+
+@pytest.mark.parametrize("name,call", INTERRUPTED, ids=[name for name, _ in INTERRUPTED])
+def test_ctrl_c_interrupts_a_long_run_and_leaves_the_folder_as_it_was(tmp_path, name, call):
+    long_csv = tmp_path / "long.csv"
+    long_csv.write_text(READINGS + "45,10.30.0\n" * 1_500_000)
+    notebook = _big_notebook(tmp_path, 3000)
+    folder = tmp_path / "out"
+    folder.mkdir()
+    (folder / "samples.txt").write_text("tab\tsamples\nthe user's own table\n")
+    before = _folder_state(folder)
+    timer = threading.Timer(0.2, _thread.interrupt_main)
+    warnings.simplefilter("ignore", umbrant.ReadingWarning)
+    started = time.monotonic()
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            call(folder, long_csv, notebook)
+    finally:
+        timer.cancel()
+    assert _folder_state(folder) == before
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["long.csv", "out", "season.txt"]
+    assert time.monotonic() - started < 30
