@@ -7,6 +7,7 @@
 #include "python/Errors.h"
 #include "python/MemoryStreams.h"
 
+#include "app/SeriesArguments.h"
 #include "app/SeriesRun.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,9 @@ std::tuple<int, py::bytes, py::bytes, py::list> Run(const std::vector<std::strin
 }  // namespace
 
 void RegisterRuns(py::module_& module) {
+    module.def("_value_option", &series::ValueOptionDescription, py::arg("name"),
+               "The description of an option of umbrant-series that takes a value; None for a switch "
+               "or a name that is no option.");
     module.def("_run", &Run, py::arg("arguments"), py::arg("input") = std::nullopt,
                "Runs umbrant-series with these arguments: (status, standard output, standard error, "
                "each drawn series' panel).");
