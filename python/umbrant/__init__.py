@@ -148,7 +148,8 @@ def reduce(source, **options):
     model_declination with a compass column. A reading that cannot be
     reduced has its note and empty answers; what the command says of the
     readings comes as ReadingWarning. A usage error is a ValueError, a file
-    that cannot be read an OSError.
+    that cannot be read an OSError, both saying the cause first; a keyword
+    that takes a value given True or False is a TypeError.
     """
     words = _options.arguments("reduce", options)
     name = "<DataFrame>" if isinstance(source, pd.DataFrame) else "<text>"
@@ -222,14 +223,17 @@ def _notebook_paths(paths):
 def write_magic(folder, paths, **options):
     """Writes the MagIC tables samples.txt, sites.txt and locations.txt of
     field notebooks to folder, as umbrant-series --magic does (all or none;
-    measurements kept). Returns the messages."""
+    measurements kept). Returns the messages. Ctrl+C (KeyboardInterrupt)
+    leaves the folder as it was; so does an error, raised after the
+    messages on the readings came as ReadingWarning."""
     words = _options.arguments("write_magic", options)
     return _run("write_magic", words, "magic", folder, [_notebook_paths(paths)])
 
 
 def write_sam(folder, paths, **options):
     """Writes each site's locality for the magnetometer's software to
-    folder/SITE, as umbrant-series --sam does. Returns the messages."""
+    folder/SITE, as umbrant-series --sam does. Returns the messages; Ctrl+C
+    and errors leave the folder as write_magic does."""
     words = _options.arguments("write_sam", options)
     return _run("write_sam", words, "sam", folder, [_notebook_paths(paths)])
 
