@@ -11,7 +11,6 @@
 #include "app/ReducedRows.h"
 #include "convert/AnswerText.h"
 #include "convert/FormatSettings.h"
-#include "series/CivilDays.h"
 #include "series/CsvWriter.h"
 
 #include <QLocale>
@@ -187,9 +186,28 @@ private:
     double YOf(double yAngle) {
         yText_.clear();
         convert::AppendAnswerText(yText_, yAngle, ".");
+        // The common text, up to six digits and one decimal, is tenths: a
+        // whole number divided by ten, as correctly rounded as reading it.
+        const std::size_t size = yText_.size();
+        const std::size_t sign = size > 0 && yText_[0] == '-' ? 1 : 0;
+        if (size >= sign + 3 && size <= sign + 8 && yText_[size - 2] == '.') {
+            std::int64_t tenths = 0;
+            bool digits = true;
+            for (std::size_t i = sign; i < size && digits; ++i) {
+                if (i != size - 2) {
+                    const auto digit = static_cast<unsigned char>(yText_[i] - '0');
+                    digits = digit <= 9;
+                    tenths = tenths * 10 + digit;
+                }
+            }
+            if (digits) {
+                const double value = static_cast<double>(tenths) / 10.0;
+                return sign != 0 ? -value : value;
+            }
+        }
         double value = kNaN;
         const char* begin = yText_.data();
-        std::from_chars(begin, begin + yText_.size(), value);
+        std::from_chars(begin, begin + size, value);
         return value;
     }
 
@@ -199,22 +217,9 @@ private:
         return seconds == kNoMoment || seconds > kLatest || seconds < -kLatest ? kNoMoment : seconds * 1'000'000'000;
     }
 
-    // The moment umbrant-series writes, YYYY-MM-DDTHH:MM:SSZ, as seconds
-    // since 1970.
-    std::int64_t SecondsOf(double julianDate) {
-        moment_.clear();
-        series::AppendUtc(moment_, julianDate);
-        const char* p = moment_.data();
-        const char* end = p + moment_.size();
-        std::int64_t year = 0;
-        const bool negative = p != end && *p == '-';
-        auto [q, ec] = std::from_chars(p + (negative ? 1 : 0), end, year);
-        if (ec != std::errc() || end - q != 16) {
-            return kNoMoment;
-        }
-        const auto two = [&](int at) { return (q[at] - '0') * 10 + (q[at + 1] - '0'); };
-        const std::int64_t days = series::DaysFromCivil(negative ? -year : year, two(1), two(4));
-        return days * 86400 + two(7) * 3600 + two(10) * 60 + two(13);
+    // The moment umbrant-series writes, as seconds since 1970.
+    static std::int64_t SecondsOf(double julianDate) {
+        return series::UtcSeconds(julianDate).value_or(kNoMoment);
     }
 
 public:
@@ -230,7 +235,7 @@ private:
     std::vector<int> sources_;
     std::vector<std::vector<std::string>> fields_;
     bool compass_ = false;
-    std::string yText_, moment_;
+    std::string yText_;
     std::vector<std::string> noteTable_{std::string()};
     std::unordered_map<std::string, std::uint32_t> noteIndex_;
     std::uint32_t lastNote_ = 0;

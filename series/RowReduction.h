@@ -94,5 +94,9 @@ std::string AcceptedForms(Column column, const TextForms& forms);
 // or past 1e15 days).
 void AppendUtc(std::string& out, double julianDate);
 
+// The moment AppendUtc writes, as seconds since 1970-01-01T00:00:00Z;
+// none where it writes nothing or the seconds overflow 64 bits.
+std::optional<std::int64_t> UtcSeconds(double julianDate);
+
 
 }  // namespace series
