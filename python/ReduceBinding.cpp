@@ -15,11 +15,15 @@
 
 #include <QLocale>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <future>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace py = pybind11;
@@ -161,6 +165,10 @@ private:
     }
 
     bool Continue() {
+        if (stop_ != nullptr) {
+            interrupted_ = stop_->load(std::memory_order_relaxed);
+            return !interrupted_;
+        }
         if (++sinceCheck_ < kRowsBetweenSignalChecks) {
             return true;
         }
@@ -227,6 +235,8 @@ public:
     std::vector<std::int64_t> moments;  // nanoseconds since 1970, UTC
     std::vector<std::uint32_t> notes;  // into noteTable_
     bool interrupted() const { return interrupted_; }
+    // For a run on another thread: it stops when stop is set, and asks Python nothing.
+    void StopWith(const std::atomic<bool>* stop) { stop_ = stop; }
 
 private:
     const FrameRecords* records_;
@@ -241,6 +251,7 @@ private:
     std::uint32_t lastNote_ = 0;
     std::int64_t sinceCheck_ = 0;
     bool interrupted_ = false;
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 // Runs ReduceRows without the GIL; the messages as umbrant-series writes them.
@@ -258,6 +269,69 @@ py::dict Run(const series::RunOptions& options, std::FILE* in, AnswerColumns& an
     }
     if (answers.interrupted()) {
         throw Interrupted{};
+    }
+    return answers.ToPython(status, err.Text());
+}
+
+// Runs ReduceRows on a thread of its own while this one, holding the GIL,
+// calls during() (the copy of the frame the answers are added to); then
+// waits for the run, the GIL released, looking for Ctrl+C every 20 ms.
+// Ctrl+C or an exception of during() stops the run at its next record.
+py::dict RunAlongside(const series::RunOptions& options, std::FILE* in, AnswerColumns& answers,
+                      series::RecordSource* records, const py::object& during) {
+    MemoryStream out, err;
+    std::atomic<bool> stop{false};
+    answers.StopWith(&stop);
+    int status = 0;
+    std::exception_ptr failed;
+    std::promise<void> finished;
+    const std::future<void> done = finished.get_future();
+    std::thread run([&] {
+        try {
+            series::RunStreams streams;
+            streams.in = in;
+            streams.out = out.Stream();
+            streams.err = err.Stream();
+            status = series::ReduceRows(options, streams, answers, records);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        finished.set_value();
+    });
+    const auto stopAndJoin = [&] {
+        stop = true;
+        py::gil_scoped_release released;
+        run.join();
+    };
+    try {
+        during();
+    } catch (...) {
+        stopAndJoin();
+        throw;
+    }
+    bool interrupted = false;
+    while (true) {
+        {
+            py::gil_scoped_release released;
+            if (done.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) {
+                break;
+            }
+        }
+        if (PyErr_CheckSignals() != 0) {
+            interrupted = true;
+            break;
+        }
+    }
+    if (interrupted) {
+        stopAndJoin();
+        throw Interrupted{};  // the KeyboardInterrupt is set
+    }
+    {
+        py::gil_scoped_release released;
+        run.join();
+    }
+    if (failed) {
+        std::rethrow_exception(failed);
     }
     return answers.ToPython(status, err.Text());
 }
@@ -304,7 +378,7 @@ std::string SeparatorOf(const series::RunOptions& options) {
 // A frame's rows fed to the reducer as records, after its header given as
 // the input's text.
 py::dict ReduceFrame(const std::vector<std::string>& arguments, const std::vector<std::string>& names,
-                     const py::list& columns) {
+                     const py::list& columns, const py::object& during) {
     series::RunOptions options = ParseArguments(arguments);
     RefuseOutputs(options);
     if (names.empty()) {
@@ -326,6 +400,9 @@ py::dict ReduceFrame(const std::vector<std::string>& arguments, const std::vecto
     MemoryInput in(header);
     FrameRecords records(frame, options.maxRecordBytes);
     AnswerColumns answers(&frame, &records);
+    if (!during.is_none()) {
+        return RunAlongside(options, in.Stream(), answers, &records, during);
+    }
     return Run(options, in.Stream(), answers, &records);
 }
 
@@ -343,7 +420,10 @@ std::pair<py::bytes, std::string> FrameTextOf(const std::vector<std::string>& ar
 
 void RegisterReduce(py::module_& module) {
     module.def("_reduce_files", &ReduceFiles, py::arg("arguments"), py::arg("text") = std::nullopt);
-    module.def("_reduce_frame", &ReduceFrame, py::arg("arguments"), py::arg("names"), py::arg("columns"));
+    module.def("_reduce_frame", &ReduceFrame, py::arg("arguments"), py::arg("names"), py::arg("columns"),
+               py::arg("during") = py::none(),
+               "Reduces a frame's columns; during, when given, is called meanwhile on this thread, the "
+               "reduction running on another.");
     module.def("_frame_text", &FrameTextOf, py::arg("arguments"), py::arg("names"), py::arg("columns"));
 }
 

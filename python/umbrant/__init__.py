@@ -157,7 +157,7 @@ def reduce(source, **options):
         if isinstance(source, pd.DataFrame):
             names, columns = _frames.frame_columns(source)
             copy = _frames.FrameCopy(source)
-            result = _umbrant._reduce_frame(words, names, columns)
+            result = _umbrant._reduce_frame(words, names, columns, copy.make)
             frame = source
         else:
             files = _options.paths(source)

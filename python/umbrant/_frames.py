@@ -2,7 +2,6 @@
 answers as typed columns. No reading is computed here."""
 
 import re
-import threading
 
 import numpy as np
 import pandas as pd
@@ -153,20 +152,18 @@ _ANSWERS = ("azimuth", "altitude", "y", "utc", "declination", "model_declination
 
 
 class FrameCopy:
-    """A deep copy of a frame made on another thread, alongside the core's
-    reduction (which runs without the GIL): the copy of a million rows of
-    str objects is no longer time added to the reduction's."""
+    """A deep copy of a frame, made while the core reduces it on a thread of
+    its own: the copy of a million rows of str objects is no longer time
+    added to the reduction's."""
 
     def __init__(self, frame):
+        self._frame = frame
         self._copy = None
-        self._thread = threading.Thread(target=self._make, args=(frame,), daemon=True)
-        self._thread.start()
 
-    def _make(self, frame):
-        self._copy = frame.copy()
+    def make(self):
+        self._copy = self._frame.copy()
 
     def result(self):
-        self._thread.join()
         return self._copy
 
 
