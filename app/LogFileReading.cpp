@@ -131,7 +131,7 @@ FileReadings ReadReadingsForLogWith(const std::string& path, std::atomic<int>& p
     MemoryStream err, discarded;
     RunOptions options = given;
     options.inputs = {path};
-    const RunStreams streams{stdin, discarded.File(), err.File()};
+    const RunStreams streams{stdin, discarded.File(), err.File(), {}};
     out.name = path;
     try {
         const RunPlan plan = MakeRunPlan(options, streams);

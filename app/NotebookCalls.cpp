@@ -73,7 +73,7 @@ int RunCaptured(const RunOptions& options, NotebookRunRecord& record, std::vecto
     }
     int status = 2;
     try {
-        status = RunNotebooks(options, RunStreams{in, out.Stream(), err.Stream()}, &record);
+        status = RunNotebooks(options, RunStreams{in, out.Stream(), err.Stream(), {}}, &record);
     } catch (const std::exception& error) {
         std::fprintf(err.Stream(), "umbrant-series: %s\n", error.what());
     }

@@ -352,6 +352,7 @@ void OrientAll(const Inputs& inputs, const magic::OrientationSettings& settings,
                const RunOptions& options, const RunStreams& streams, bool reuse, Oriented& out) {
     std::vector<magic::NotebookSource> sources;
     for (const auto& in : inputs) {
+        StopIfInterrupted(streams);
         const NotebookInput& input = *in;
         // A sheet's core strikes are the lab arrow's azimuths + 90 whatever
         // the notebooks' convention: convention 1 reads them so.
@@ -586,6 +587,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams, NotebookR
         }
         const Inputs inputs = ReadInputs(options, streams, record != nullptr && record->reuseReads);
         CheckNotebooks(inputs, settings, options.magic.has_value());
+        StopIfInterrupted(streams);
 
         // The outputs that do not depend on the samples are planned before
         // anything is read: the three tables, the summary and the picture.
@@ -613,6 +615,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams, NotebookR
 
         Oriented oriented;
         OrientAll(inputs, settings, options, streams, record != nullptr && record->reuseReads, oriented);
+        StopIfInterrupted(streams);
         const std::vector<SeriesReport>& sites = oriented.result.sites;
 
         // The localities: every name and value checked, then each file's
@@ -631,6 +634,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams, NotebookR
             CheckOutputsApart(all, identities, streams);
         }
         ReserveCleanupSlots(planned.size() + samFiles.size());
+        StopIfInterrupted(streams);
 
         // The tables' texts, each over the table a user kept there.
         std::vector<std::string> tableTexts;
@@ -658,6 +662,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams, NotebookR
                 file.WatchTarget(std::move(*f.before));
             }
         }
+        StopIfInterrupted(streams);
         outputs.CommitAll();  // every output takes its place, or none does (but those changed meanwhile)
         for (const std::string& left : outputs.LeftAsTheyWere()) {
             leftAsTheyWere.push_back(left);
@@ -675,6 +680,9 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams, NotebookR
         std::fprintf(streams.err, "Try '%s --help' for more information.\n", kProgram);
     } catch (const FileError& error) {
         std::fprintf(streams.err, "%s: %s\n", kProgram, error.what());
+    } catch (const RunInterrupted&) {
+        RemoveMadeFolders(madeFolders);
+        return kInterruptedStatus;
     }
     RemoveMadeFolders(madeFolders);
     return 2;

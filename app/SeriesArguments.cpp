@@ -115,6 +115,15 @@ void AddSeriesOptions(QCommandLineParser& parser) {
                                  QStringLiteral("[FILE...]"));
 }
 
+std::optional<std::string> ValueOptionDescription(std::string_view name) {
+    for (const ValueOption& o : kOptions) {
+        if (name == o.name) {
+            return std::string(o.description);
+        }
+    }
+    return std::nullopt;
+}
+
 RunOptions SeriesOptionsOf(const QCommandLineParser& parser,
                            const std::function<std::string(const QString&)>& fileName) {
     const auto fileOption = [&](const char* name) -> std::optional<std::string> {

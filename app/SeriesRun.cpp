@@ -431,7 +431,8 @@ private:
 // Throws FileError for a file that cannot be read, or a record past the
 // length limit.
 int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, SeriesChecks* checks,
-              std::FILE* err) {
+              const RunStreams& streams) {
+    std::FILE* const err = streams.err;
     RowReducer reducer(plan.layout, plan.settings);
     RowComposer composer(plan.columns, plan.layout, plan.settings, writer.delimiter());
     BadReadingMessages messages(err, plan.settings.forms);
@@ -449,6 +450,7 @@ int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, Series
         }
         std::int64_t count = 0, warned = 0;
         while (input->reader->Next(record)) {
+            StopIfInterrupted(streams);
             if (record.tooLong) {
                 progress.Clear();
                 throw FileError(input->name + ":" + std::to_string(record.line) +
@@ -555,7 +557,7 @@ int RunSeries(const RunOptions& options, const RunStreams& streams, std::vector<
             if (plan.checks) {
                 checks.emplace(options, plan, summary ? summary->Stream() : nullptr, progress, streams.err, streams.out);
             }
-            status = ReduceAll(plan, writer, progress, checks ? &*checks : nullptr, streams.err);
+            status = ReduceAll(plan, writer, progress, checks ? &*checks : nullptr, streams);
             if (!writer.Flush()) {
                 writer.ThrowFailed();
             }
@@ -574,6 +576,7 @@ int RunSeries(const RunOptions& options, const RunStreams& streams, std::vector<
                 options.push_back(option);
             }
         }
+        StopIfInterrupted(streams);
         std::string error;
         std::size_t failed = 0;
         if (!CommitAll(files, error, failed)) {
@@ -589,6 +592,8 @@ int RunSeries(const RunOptions& options, const RunStreams& streams, std::vector<
         std::fprintf(streams.err, "Try '%s --help' for more information.\n", kProgram);
     } catch (const FileError& error) {
         std::fprintf(streams.err, "%s: %s\n", kProgram, error.what());
+    } catch (const RunInterrupted&) {
+        return kInterruptedStatus;
     }
     return 2;
 }

@@ -30,4 +30,13 @@ bool SignalArrived() {
     return PyErr_CheckSignals() != 0;
 }
 
+bool SignalProbe::operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(20)) {
+        return false;
+    }
+    last_ = now;
+    return SignalArrived();
+}
+
 }  // namespace umbrant_python

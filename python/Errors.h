@@ -5,6 +5,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include <chrono>
+
 namespace umbrant_python {
 
 void RegisterErrors(pybind11::module_& module);
@@ -15,5 +17,14 @@ struct Interrupted {};
 // Takes the GIL and asks Python whether a signal came (Ctrl+C). Call every
 // few thousand rows from code that released the GIL.
 bool SignalArrived();
+
+// SignalArrived at most every 20 ms, for a run that asks after every record.
+class SignalProbe {
+public:
+    bool operator()();
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
 
 }  // namespace umbrant_python

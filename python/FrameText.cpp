@@ -12,6 +12,29 @@ namespace py = pybind11;
 namespace umbrant_python {
 namespace {
 
+// n / 10^decimals written out: "-12.0345" of -120345 and 4.
+std::string_view DecimalText(std::int64_t n, int decimals, char (&buffer)[64]) {
+    char whole[24];
+    const auto [end, ec] = std::to_chars(whole, whole + sizeof whole, static_cast<std::uint64_t>(n < 0 ? -n : n));
+    const std::string_view digits(whole, static_cast<std::size_t>(end - whole));
+    const auto places = static_cast<std::size_t>(decimals);
+    const std::size_t wholeDigits = digits.size() > places ? digits.size() - places : 0;
+    char* p = buffer;
+    if (n < 0) {
+        *p++ = '-';
+    }
+    if (wholeDigits == 0) {
+        *p++ = '0';
+    }
+    p = std::copy_n(digits.begin(), wholeDigits, p);
+    if (places > 0) {
+        *p++ = '.';
+        p = std::fill_n(p, places - (digits.size() - wholeDigits), '0');
+        p = std::copy(digits.begin() + static_cast<std::ptrdiff_t>(wholeDigits), digits.end(), p);
+    }
+    return std::string_view(buffer, static_cast<std::size_t>(p - buffer));
+}
+
 // The shortest text that reads back as value, as std::to_chars writes it,
 // for a number of at most six decimals between 1e-4 and 1e15 (readings
 // typed or measured); to_chars itself for the rest. n / 10^k is correctly
@@ -30,11 +53,12 @@ std::string_view ShortestText(double value, char (&buffer)[64]) {
             if (static_cast<double>(millionths) / 1e6 != value) {
                 first = 7;  // no text of 6 decimals or fewer
             } else {
-                first = 6;
-                while (first > 0 && millionths % 10 == 0) {
+                int decimals = 6;
+                while (decimals > 0 && millionths % 10 == 0) {
                     millionths /= 10;
-                    --first;
+                    --decimals;
                 }
+                return DecimalText(millionths, decimals, buffer);
             }
         }
         for (int k = first; k < 7; ++k) {
@@ -46,25 +70,7 @@ std::string_view ShortestText(double value, char (&buffer)[64]) {
             if (static_cast<double>(n) / kPowers[k] != value) {
                 continue;
             }
-            char whole[24];
-            const auto [end, ec] = std::to_chars(whole, whole + sizeof whole, static_cast<std::uint64_t>(n < 0 ? -n : n));
-            const std::string_view digits(whole, static_cast<std::size_t>(end - whole));
-            const std::size_t decimals = static_cast<std::size_t>(k);
-            const std::size_t wholeDigits = digits.size() > decimals ? digits.size() - decimals : 0;
-            char* p = buffer;
-            if (n < 0) {
-                *p++ = '-';
-            }
-            if (wholeDigits == 0) {
-                *p++ = '0';
-            }
-            p = std::copy_n(digits.begin(), wholeDigits, p);
-            if (decimals > 0) {
-                *p++ = '.';
-                p = std::fill_n(p, decimals - (digits.size() - wholeDigits), '0');
-                p = std::copy(digits.begin() + static_cast<std::ptrdiff_t>(wholeDigits), digits.end(), p);
-            }
-            return std::string_view(buffer, static_cast<std::size_t>(p - buffer));
+            return DecimalText(n, k, buffer);
         }
     }
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -269,7 +275,7 @@ bool FrameRecords::Next(series::CsvRecord& record) {
             frame_.Cell(c, row, field);
             bytes += field.size();
             empty = empty && field.empty();
-            if (field.find_first_of("\r\n") != std::string::npos) {
+            if (frame_.MayHoldLineBreaks(c)) {
                 line_ += LineBreaks(field);
             }
         }

@@ -29,9 +29,11 @@ public:
     std::size_t Rows() const { return rows_; }
     // Appends the text of a cell.
     void Cell(std::size_t column, std::size_t row, std::string& out) const;
+    // Whether a cell of the column can be text with line breaks (numbers never are).
+    bool MayHoldLineBreaks(std::size_t column) const { return columns_[column].kind >= Kind::AsciiTexts; }
 
 private:
-    enum class Kind { Floats, Integers, Bools, AsciiTexts, Texts };
+    enum class Kind { Floats, Integers, Bools, AsciiTexts, Texts };  // texts last
     struct Column {
         Kind kind = Kind::Texts;
         const bool* missing = nullptr;

@@ -11,16 +11,19 @@
 #include "app/ReducedRows.h"
 #include "convert/AnswerText.h"
 #include "convert/FormatSettings.h"
-#include "series/CivilDays.h"
 #include "series/CsvWriter.h"
 
 #include <QLocale>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <future>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace py = pybind11;
@@ -41,8 +44,6 @@ public:
 
     void Start(const std::vector<std::string>& header, const series::RunPlan& plan) override {
         header_ = header;
-        format_ = plan.settings.forms.format;
-        separator_ = plan.settings.forms.decimalSeparator;
         compass_ = plan.columns.declinations;
         sources_ = plan.columns.fieldSources;
         outputHeader_ = plan.columns.Header(header);
@@ -164,6 +165,10 @@ private:
     }
 
     bool Continue() {
+        if (stop_ != nullptr) {
+            interrupted_ = stop_->load(std::memory_order_relaxed);
+            return !interrupted_;
+        }
         if (++sinceCheck_ < kRowsBetweenSignalChecks) {
             return true;
         }
@@ -184,18 +189,33 @@ private:
         notes.resize(rows, 0);
     }
 
-    // The window's answer, one decimal, as the number its text shows.
+    // The window's answer, one decimal, as the number its text shows
+    // (written with a full stop, so from_chars reads it whatever the locale).
     double YOf(double yAngle) {
-        yText_ = convert::AnswerText(yAngle, format_).toStdString();
-        if (separator_ != ".") {
-            const std::size_t at = yText_.find(separator_);
-            if (at != std::string::npos) {
-                yText_.replace(at, separator_.size(), ".");
+        yText_.clear();
+        convert::AppendAnswerText(yText_, yAngle, ".");
+        // The common text, up to six digits and one decimal, is tenths: a
+        // whole number divided by ten, as correctly rounded as reading it.
+        const std::size_t size = yText_.size();
+        const std::size_t sign = size > 0 && yText_[0] == '-' ? 1 : 0;
+        if (size >= sign + 3 && size <= sign + 8 && yText_[size - 2] == '.') {
+            std::int64_t tenths = 0;
+            bool digits = true;
+            for (std::size_t i = sign; i < size && digits; ++i) {
+                if (i != size - 2) {
+                    const auto digit = static_cast<unsigned char>(yText_[i] - '0');
+                    digits = digit <= 9;
+                    tenths = tenths * 10 + digit;
+                }
+            }
+            if (digits) {
+                const double value = static_cast<double>(tenths) / 10.0;
+                return sign != 0 ? -value : value;
             }
         }
         double value = kNaN;
         const char* begin = yText_.data();
-        std::from_chars(begin, begin + yText_.size(), value);
+        std::from_chars(begin, begin + size, value);
         return value;
     }
 
@@ -205,22 +225,9 @@ private:
         return seconds == kNoMoment || seconds > kLatest || seconds < -kLatest ? kNoMoment : seconds * 1'000'000'000;
     }
 
-    // The moment umbrant-series writes, YYYY-MM-DDTHH:MM:SSZ, as seconds
-    // since 1970.
-    std::int64_t SecondsOf(double julianDate) {
-        moment_.clear();
-        series::AppendUtc(moment_, julianDate);
-        const char* p = moment_.data();
-        const char* end = p + moment_.size();
-        std::int64_t year = 0;
-        const bool negative = p != end && *p == '-';
-        auto [q, ec] = std::from_chars(p + (negative ? 1 : 0), end, year);
-        if (ec != std::errc() || end - q != 16) {
-            return kNoMoment;
-        }
-        const auto two = [&](int at) { return (q[at] - '0') * 10 + (q[at + 1] - '0'); };
-        const std::int64_t days = series::DaysFromCivil(negative ? -year : year, two(1), two(4));
-        return days * 86400 + two(7) * 3600 + two(10) * 60 + two(13);
+    // The moment umbrant-series writes, as seconds since 1970.
+    static std::int64_t SecondsOf(double julianDate) {
+        return series::UtcSeconds(julianDate).value_or(kNoMoment);
     }
 
 public:
@@ -228,6 +235,8 @@ public:
     std::vector<std::int64_t> moments;  // nanoseconds since 1970, UTC
     std::vector<std::uint32_t> notes;  // into noteTable_
     bool interrupted() const { return interrupted_; }
+    // For a run on another thread: it stops when stop is set, and asks Python nothing.
+    void StopWith(const std::atomic<bool>* stop) { stop_ = stop; }
 
 private:
     const FrameRecords* records_;
@@ -235,15 +244,14 @@ private:
     std::vector<std::string> header_, outputHeader_;
     std::vector<int> sources_;
     std::vector<std::vector<std::string>> fields_;
-    convert::FormatSettings format_;
-    std::string separator_;
     bool compass_ = false;
-    std::string yText_, moment_;
+    std::string yText_;
     std::vector<std::string> noteTable_{std::string()};
     std::unordered_map<std::string, std::uint32_t> noteIndex_;
     std::uint32_t lastNote_ = 0;
     std::int64_t sinceCheck_ = 0;
     bool interrupted_ = false;
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 // Runs ReduceRows without the GIL; the messages as umbrant-series writes them.
@@ -261,6 +269,69 @@ py::dict Run(const series::RunOptions& options, std::FILE* in, AnswerColumns& an
     }
     if (answers.interrupted()) {
         throw Interrupted{};
+    }
+    return answers.ToPython(status, err.Text());
+}
+
+// Runs ReduceRows on a thread of its own while this one, holding the GIL,
+// calls during() (the copy of the frame the answers are added to); then
+// waits for the run, the GIL released, looking for Ctrl+C every 20 ms.
+// Ctrl+C or an exception of during() stops the run at its next record.
+py::dict RunAlongside(const series::RunOptions& options, std::FILE* in, AnswerColumns& answers,
+                      series::RecordSource* records, const py::object& during) {
+    MemoryStream out, err;
+    std::atomic<bool> stop{false};
+    answers.StopWith(&stop);
+    int status = 0;
+    std::exception_ptr failed;
+    std::promise<void> finished;
+    const std::future<void> done = finished.get_future();
+    std::thread run([&] {
+        try {
+            series::RunStreams streams;
+            streams.in = in;
+            streams.out = out.Stream();
+            streams.err = err.Stream();
+            status = series::ReduceRows(options, streams, answers, records);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        finished.set_value();
+    });
+    const auto stopAndJoin = [&] {
+        stop = true;
+        py::gil_scoped_release released;
+        run.join();
+    };
+    try {
+        during();
+    } catch (...) {
+        stopAndJoin();
+        throw;
+    }
+    bool interrupted = false;
+    while (true) {
+        {
+            py::gil_scoped_release released;
+            if (done.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) {
+                break;
+            }
+        }
+        if (PyErr_CheckSignals() != 0) {
+            interrupted = true;
+            break;
+        }
+    }
+    if (interrupted) {
+        stopAndJoin();
+        throw Interrupted{};  // the KeyboardInterrupt is set
+    }
+    {
+        py::gil_scoped_release released;
+        run.join();
+    }
+    if (failed) {
+        std::rethrow_exception(failed);
     }
     return answers.ToPython(status, err.Text());
 }
@@ -307,7 +378,7 @@ std::string SeparatorOf(const series::RunOptions& options) {
 // A frame's rows fed to the reducer as records, after its header given as
 // the input's text.
 py::dict ReduceFrame(const std::vector<std::string>& arguments, const std::vector<std::string>& names,
-                     const py::list& columns) {
+                     const py::list& columns, const py::object& during) {
     series::RunOptions options = ParseArguments(arguments);
     RefuseOutputs(options);
     if (names.empty()) {
@@ -329,6 +400,9 @@ py::dict ReduceFrame(const std::vector<std::string>& arguments, const std::vecto
     MemoryInput in(header);
     FrameRecords records(frame, options.maxRecordBytes);
     AnswerColumns answers(&frame, &records);
+    if (!during.is_none()) {
+        return RunAlongside(options, in.Stream(), answers, &records, during);
+    }
     return Run(options, in.Stream(), answers, &records);
 }
 
@@ -346,7 +420,10 @@ std::pair<py::bytes, std::string> FrameTextOf(const std::vector<std::string>& ar
 
 void RegisterReduce(py::module_& module) {
     module.def("_reduce_files", &ReduceFiles, py::arg("arguments"), py::arg("text") = std::nullopt);
-    module.def("_reduce_frame", &ReduceFrame, py::arg("arguments"), py::arg("names"), py::arg("columns"));
+    module.def("_reduce_frame", &ReduceFrame, py::arg("arguments"), py::arg("names"), py::arg("columns"),
+               py::arg("during") = py::none(),
+               "Reduces a frame's columns; during, when given, is called meanwhile on this thread, the "
+               "reduction running on another.");
     module.def("_frame_text", &FrameTextOf, py::arg("arguments"), py::arg("names"), py::arg("columns"));
 }
 

@@ -4,8 +4,10 @@
 
 #include "python/Bindings.h"
 #include "python/CommandLine.h"
+#include "python/Errors.h"
 #include "python/MemoryStreams.h"
 
+#include "app/SeriesArguments.h"
 #include "app/SeriesRun.h"
 
 #include <QCoreApplication>
@@ -62,7 +64,11 @@ std::tuple<int, py::bytes, py::bytes, py::list> Run(const std::vector<std::strin
         streams.in = in.Stream();
         streams.out = out.Stream();
         streams.err = err.Stream();
+        streams.interrupted = SignalProbe();  // Ctrl+C: the run stops, its outputs left as they were
         status = series::RunSeries(options, streams, options.plot ? &panels : nullptr);
+    }
+    if (status == series::kInterruptedStatus) {
+        throw Interrupted{};
     }
     py::list pictures;
     for (const std::string& panel : panels) {
@@ -74,6 +80,9 @@ std::tuple<int, py::bytes, py::bytes, py::list> Run(const std::vector<std::strin
 }  // namespace
 
 void RegisterRuns(py::module_& module) {
+    module.def("_value_option", &series::ValueOptionDescription, py::arg("name"),
+               "The description of an option of umbrant-series that takes a value; None for a switch "
+               "or a name that is no option.");
     module.def("_run", &Run, py::arg("arguments"), py::arg("input") = std::nullopt,
                "Runs umbrant-series with these arguments: (status, standard output, standard error, "
                "each drawn series' panel).");

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace series {
 namespace {
@@ -417,24 +418,48 @@ std::string AcceptedForms(Column column, const TextForms& forms) {
     return {};
 }
 
+namespace {
+
+// The Julian date rounded to the second, as the civil day (its Julian day
+// number) and the second of it; false beyond any calendar.
+bool DayAndSecond(double julianDate, std::int64_t& julianDay, std::int64_t& second) {
+    if (!(std::fabs(julianDate) < 1e15)) {
+        return false;
+    }
+    // Civil days start at JD n - 0.5; split into the day and the second of it.
+    // |julianDate| < 1e15 and the fraction of the day in [0, 86400]: in the
+    // range of FloorOf and RoundHalfUpOf.
+    const double dayStart = FloorOf(julianDate + 0.5);
+    second = RoundHalfUpOf((julianDate + 0.5 - dayStart) * 86400.0);
+    julianDay = static_cast<std::int64_t>(dayStart);
+    if (second >= 86400) {
+        second -= 86400;
+        ++julianDay;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> UtcSeconds(double julianDate) {
+    std::int64_t julianDay = 0, second = 0;
+    constexpr std::int64_t kFurthestDay = std::numeric_limits<std::int64_t>::max() / 86400 - 1;
+    if (!DayAndSecond(julianDate, julianDay, second) || julianDay - kUnixEpochJulianDay > kFurthestDay ||
+        julianDay - kUnixEpochJulianDay < -kFurthestDay) {
+        return std::nullopt;
+    }
+    return (julianDay - kUnixEpochJulianDay) * 86400 + second;
+}
+
 void AppendUtc(std::string& out, double julianDate) {
     char text[kMostUtcBytes];
     out.append(text, static_cast<std::size_t>(PutUtc(text, julianDate) - text));
 }
 
 char* PutUtc(char* p, double julianDate) {
-    if (!(std::fabs(julianDate) < 1e15)) {
+    std::int64_t julianDay = 0, second = 0;
+    if (!DayAndSecond(julianDate, julianDay, second)) {
         return p;
-    }
-    // Civil days start at JD n - 0.5; split into the day and the second of it.
-    // |julianDate| < 1e15 and the fraction of the day in [0, 86400]: in the
-    // range of FloorOf and RoundHalfUpOf.
-    const double dayStart = FloorOf(julianDate + 0.5);
-    std::int64_t second = RoundHalfUpOf((julianDate + 0.5 - dayStart) * 86400.0);
-    std::int64_t julianDay = static_cast<std::int64_t>(dayStart);
-    if (second >= 86400) {
-        second -= 86400;
-        ++julianDay;
     }
     std::int64_t year = 0;
     int month = 0, day = 0;

@@ -98,5 +98,9 @@ void AppendUtc(std::string& out, double julianDate);
 constexpr std::size_t kMostUtcBytes = 36;  // a sign, 19 digits of year, -MM-DDTHH:MM:SSZ
 char* PutUtc(char* p, double julianDate);
 
+// The moment AppendUtc writes, as seconds since 1970-01-01T00:00:00Z;
+// none where it writes nothing or the seconds overflow 64 bits.
+std::optional<std::int64_t> UtcSeconds(double julianDate);
+
 
 }  // namespace series

@@ -39,7 +39,27 @@ class ReadingWarning(UserWarning):
     """What umbrant-series says of a file's readings: FILE:LINE: message."""
 
 
+def _aligned(longitude, latitude, utc):
+    """Series among the arguments aligned on their indexes, as pandas
+    aligns the operands of arithmetic: the union of the labels, NaN (or NaT)
+    where a Series has no value for one."""
+    series = [v for v in (longitude, latitude, utc) if isinstance(v, pd.Series)]
+    if len(series) < 2 or all(s.index.equals(series[0].index) for s in series[1:]):
+        return longitude, latitude, utc
+    index = series[0].index
+    for s in series[1:]:
+        index = index.union(s.index)
+    try:
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", FutureWarning)  # pandas 1.5 on duplicate labels: raised below
+            return tuple(v.reindex(index) if isinstance(v, pd.Series) else v for v in (longitude, latitude, utc))
+    except ValueError as error:
+        raise ValueError("longitude, latitude and utc: Series of different indexes are aligned on them, "
+                         f"and these cannot be ({error}): give Series of one index, or arrays") from None
+
+
 def _points(longitude, latitude, utc):
+    longitude, latitude, utc = _aligned(longitude, latitude, utc)
     lon = np.asarray(longitude, dtype=np.float64)
     lat = np.asarray(latitude, dtype=np.float64)
     if np.any(np.abs(lat) > 90):
@@ -69,9 +89,13 @@ def sun_position(longitude, latitude, utc):
 
     longitude: degrees east (-180 to 360); latitude: degrees north; utc:
     numpy datetime64, pandas Timestamps or ISO 8601 strings, to the second.
-    Scalars, arrays or pandas Series, broadcast together. The azimuth counts
+    Scalars, arrays or pandas Series, broadcast together; Series of
+    different indexes are aligned on them first, as pandas aligns the
+    operands of arithmetic (the union of the labels, NaN where a Series has
+    no value), and the answers are Series of that index. The azimuth counts
     from north through east, the altitude is geometric (no refraction).
-    NaN where a value is missing.
+    NaN where a value is missing and for a moment outside the years 1 to
+    9999 (numpy's datetime64 holds far more).
     """
     lon, lat, seconds, index = _points(longitude, latitude, utc)
     shape = lon.shape
@@ -124,18 +148,18 @@ def reduce(source, **options):
     model_declination with a compass column. A reading that cannot be
     reduced has its note and empty answers; what the command says of the
     readings comes as ReadingWarning. A usage error is a ValueError, a file
-    that cannot be read an OSError.
+    that cannot be read an OSError, both saying the cause first; a keyword
+    that takes a value given True or False is a TypeError.
     """
     words = _options.arguments("reduce", options)
+    name = "<DataFrame>" if isinstance(source, pd.DataFrame) else "<text>"
     try:
         if isinstance(source, pd.DataFrame):
             names, columns = _frames.frame_columns(source)
             copy = _frames.FrameCopy(source)
-            result = _umbrant._reduce_frame(words, names, columns)
+            result = _umbrant._reduce_frame(words, names, columns, copy.make)
             frame = source
-            name = "<DataFrame>"
         else:
-            name = "<text>"
             files = _options.paths(source)
             if files is not None:
                 result = _umbrant._reduce_files(words + ["--"] + files)
@@ -147,9 +171,29 @@ def reduce(source, **options):
                 result = _umbrant._reduce_files(words, text)
             frame = copy = None
     except ValueError as error:
-        raise _options.usage_error("reduce", error) from None
+        raise _options.usage_error("reduce", error, _SOURCE_NAMES[name], name == "<DataFrame>") from None
+    except OSError as error:
+        if type(error) is not OSError:
+            raise
+        raise OSError(_options.module_terms(str(error), _SOURCE_NAMES[name])) from None
     _warn(result["messages"], name)
     return _frames.answer_frame(result, frame, copy)
+
+
+# How a message names standard input, by the name its warnings give it.
+_SOURCE_NAMES = {"<DataFrame>": "the DataFrame", "<text>": "the text"}
+
+
+def raise_run_failure(status, lines, folder_option=None, source=None, stacklevel=4):
+    """After a run umbrant-series ended with status 2: what it said of the
+    readings as ReadingWarning, then its error, cause first, in the
+    module's terms: ValueError for a usage error, OSError for a file."""
+    warned, errors, usage = _options.run_failure(status, lines)
+    for line in warned:
+        warnings.warn(line, ReadingWarning, stacklevel=stacklevel)
+    text = _options.module_terms("\n".join(errors), source=_SOURCE_NAMES.get(source), folder_option=folder_option,
+                                 frame=source == "<DataFrame>")
+    raise (ValueError if usage else OSError)(text)
 
 
 def _run(function, words, folder_option=None, folder=None, sources=()):
@@ -163,13 +207,10 @@ def _run(function, words, folder_option=None, folder=None, sources=()):
         status, _, messages, _ = _umbrant._run(words + ["--"] + files)
     except ValueError as error:
         raise _options.usage_error(function, error) from None
-    text = messages.decode("utf-8", "replace")
+    lines = [line for line in messages.decode("utf-8", "replace").splitlines() if line]
     if status == 2:
-        lines = [line for line in text.splitlines() if line and not line.startswith("Try 'umbrant-series")]
-        if "Try 'umbrant-series --help'" in text:
-            raise ValueError("\n".join(lines))
-        raise OSError("\n".join(lines))
-    return [line for line in text.splitlines() if line]
+        raise_run_failure(status, lines, folder_option if folder is not None and function != "read_samples" else None)
+    return lines
 
 
 def _notebook_paths(paths):
@@ -182,14 +223,17 @@ def _notebook_paths(paths):
 def write_magic(folder, paths, **options):
     """Writes the MagIC tables samples.txt, sites.txt and locations.txt of
     field notebooks to folder, as umbrant-series --magic does (all or none;
-    measurements kept). Returns the messages."""
+    measurements kept). Returns the messages. Ctrl+C (KeyboardInterrupt)
+    leaves the folder as it was; so does an error, raised after the
+    messages on the readings came as ReadingWarning."""
     words = _options.arguments("write_magic", options)
     return _run("write_magic", words, "magic", folder, [_notebook_paths(paths)])
 
 
 def write_sam(folder, paths, **options):
     """Writes each site's locality for the magnetometer's software to
-    folder/SITE, as umbrant-series --sam does. Returns the messages."""
+    folder/SITE, as umbrant-series --sam does. Returns the messages; Ctrl+C
+    and errors leave the folder as write_magic does."""
     words = _options.arguments("write_sam", options)
     return _run("write_sam", words, "sam", folder, [_notebook_paths(paths)])
 

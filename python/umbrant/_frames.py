@@ -1,7 +1,7 @@
 """DataFrames to and from the C++ core: a frame's columns as arrays, the
 answers as typed columns. No reading is computed here."""
 
-import threading
+import re
 
 import numpy as np
 import pandas as pd
@@ -38,16 +38,68 @@ def utc_seconds(utc):
     else:
         values = np.asarray(utc, dtype=object if isinstance(utc, str) else None)
         if values.dtype.kind == "M":
-            ns = values.astype("datetime64[ns]").view(np.int64)
-            return _floor_seconds(ns, np.isnat(values))
+            return datetime64_seconds(values)
         values = values.ravel() if values.ndim else values.reshape(1)
     _refuse_long_texts(values)
     try:
         moments = pd.to_datetime(values, utc=True)
+    except pd.errors.OutOfBoundsDatetime as error:
+        seconds = _far_moments(values)
+        if seconds is None:
+            raise ValueError(f"utc: not a moment pandas reads as ISO 8601 or a datetime: {error}") from None
+        return seconds
     except (ValueError, TypeError, OverflowError) as error:
         raise ValueError(f"utc: not a moment pandas reads as ISO 8601 or a datetime: {error}") from None
     index = pd.DatetimeIndex(moments)
     return _floor_seconds(index.asi8, index.isna())
+
+
+# The moments a calendar date of four digits can give: 0001-01-01 up to
+# 10000-01-01 (exclusive), in seconds since 1970.
+_FIRST_SECOND = -62_135_596_800
+_END_SECOND = 253_402_300_800
+# Each numpy unit in seconds, roughly for the years and months: enough to
+# tell a value far out of range before an exact conversion could overflow.
+_UNIT_SECONDS = {"Y": 31_556_952, "M": 2_629_746, "W": 604_800, "D": 86_400, "h": 3_600, "m": 60, "s": 1,
+                 "ms": 1e-3, "us": 1e-6, "ns": 1e-9, "ps": 1e-12, "fs": 1e-15, "as": 1e-18}
+
+
+def datetime64_seconds(values):
+    """Whole seconds since 1970 of numpy datetime64 values, floored; the NaT
+    sentinel for NaT and for moments outside the years 1 to 9999, which no
+    calendar date of four digits gives (numpy holds years far beyond)."""
+    values = np.asarray(values)
+    unit, count = np.datetime_data(values.dtype)
+    if unit == "generic":
+        return np.full(values.shape, _NO_MOMENT, dtype=np.int64)
+    raw = values.view(np.int64)
+    approximate = raw.astype(np.float64) * count * _UNIT_SECONDS[unit]
+    usable = ~np.isnat(values) & (approximate > _FIRST_SECOND - 1e8) & (approximate < _END_SECOND + 1e8)
+    safe = np.where(usable, values, np.zeros((), dtype=values.dtype))
+    if _UNIT_SECONDS[unit] >= 1:
+        seconds = safe.astype("datetime64[s]").view(np.int64)
+    else:
+        fine = safe.astype(f"datetime64[{unit}]").view(np.int64)
+        seconds = np.floor_divide(fine, round(1 / _UNIT_SECONDS[unit]))
+    usable &= (seconds >= _FIRST_SECOND) & (seconds < _END_SECOND)
+    return np.where(usable, seconds, _NO_MOMENT).astype(np.int64)
+
+
+_UTC_TEXT = re.compile(r"^\d{4}-\d\d-\d\d([T ]\d\d(:\d\d(:\d\d(\.\d+)?)?)?)?Z?$")
+
+
+def _far_moments(values):
+    """Seconds of ISO 8601 texts in UTC (or without zone) past the years
+    pandas' nanoseconds hold (1677-2262), read by numpy; None when any
+    value is another kind of moment."""
+    texts = list(np.asarray(values, dtype=object).ravel())
+    if not all(isinstance(t, str) and _UTC_TEXT.match(t) for t in texts):
+        return None
+    try:
+        moments = np.array([t.rstrip("Z").replace(" ", "T") for t in texts], dtype="datetime64[s]")
+    except ValueError:
+        return None
+    return datetime64_seconds(moments)
 
 
 def _floor_seconds(nanoseconds, missing):
@@ -100,20 +152,18 @@ _ANSWERS = ("azimuth", "altitude", "y", "utc", "declination", "model_declination
 
 
 class FrameCopy:
-    """A deep copy of a frame made on another thread, alongside the core's
-    reduction (which runs without the GIL): the copy of a million rows of
-    str objects is no longer time added to the reduction's."""
+    """A deep copy of a frame, made while the core reduces it on a thread of
+    its own: the copy of a million rows of str objects is no longer time
+    added to the reduction's."""
 
     def __init__(self, frame):
+        self._frame = frame
         self._copy = None
-        self._thread = threading.Thread(target=self._make, args=(frame,), daemon=True)
-        self._thread.start()
 
-    def _make(self, frame):
-        self._copy = frame.copy()
+    def make(self):
+        self._copy = self._frame.copy()
 
     def result(self):
-        self._thread.join()
         return self._copy
 
 

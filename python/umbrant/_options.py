@@ -9,7 +9,10 @@ refused with the command's text.
 import math
 import numbers
 import os
+import re
 from collections.abc import Mapping
+
+from . import _umbrant
 
 # What each function writes itself, so no keyword may name it.
 _OWN_OUTPUTS = ("output", "summary", "plot", "magic", "sam")
@@ -43,20 +46,65 @@ def arguments(function, options, reserved=_OWN_OUTPUTS):
                 words.append(f"--column={_value_text('columns', quantity)}={_value_text('columns', header)}")
             continue
         name = "--" + key.replace("_", "-")
-        if value is None or value is False:
+        if value is None:
             continue
-        if value is True:
-            words.append(name)
+        if isinstance(value, bool) or type(value).__name__ == "bool_":
+            description = _umbrant._value_option(name[2:])
+            if description is not None:
+                raise TypeError(f"{key}={value!r}: {key} takes a value, not True or False: {description}")
+            if value:
+                words.append(name)
         else:
             words.append(f"{name}={_value_text(key, value)}")
     return words
 
 
-def usage_error(function, error):
+_PROGRAM = "umbrant-series: "
+_TRY = "Try 'umbrant-series"
+_COLUMN = re.compile(r'--column ([A-Za-z_]+)=(?:"([^"]*)"|([^\s,;)]+))')
+_OPTION = re.compile(r"--([a-z][a-z0-9]*(?:-[a-z0-9]+)*)(:?)")
+
+
+def _keyword(match):
+    name = "columns" if match[1] == "column" else match[1].replace("-", "_")
+    return name + (":" if match[2] else "=")
+
+
+def module_terms(text, source=None, folder_option=None, frame=False):
+    """What umbrant-series says, in the module's terms: no program name,
+    keywords for options (utc_offset= for --utc-offset), the folder
+    argument for folder_option's folder, source ("the DataFrame") for
+    standard input; for a frame, no advice on its delimiter."""
+    lines = []
+    for line in text.splitlines():
+        if line.startswith(_PROGRAM):
+            line = line[len(_PROGRAM):]
+        if frame and "name the delimiter with --delimiter" in line:
+            continue
+        if source is not None:
+            line = line.replace("<stdin>", source)
+        if folder_option is not None:
+            line = line.replace(f"--{folder_option} : ", 'folder "": ').replace(f"--{folder_option} ", "folder ")
+        line = _COLUMN.sub(lambda m: f'columns={{"{m[1]}": "{m[2] if m[2] is not None else m[3]}"}}', line)
+        lines.append(_OPTION.sub(_keyword, line))
+    return "\n".join(lines)
+
+
+def run_failure(status, messages):
+    """The warnings and the error of a run that umbrant-series ended with
+    status 2: (warnings, error lines, whether it is a usage error)."""
+    usage = any(line.startswith(_TRY) for line in messages)
+    said = [line for line in messages if not line.startswith(_TRY)]
+    errors = [line for line in said if line.startswith(_PROGRAM) or line.startswith("  ")]
+    warnings_ = [line for line in said if line not in errors]
+    return warnings_, errors or said, usage
+
+
+def usage_error(function, error, source=None, frame=False):
     """The command's usage error as a ValueError naming the keyword."""
     if type(error) is not ValueError:
         return error  # a text Python cannot encode, say: as it came
-    text = str(error)
+    text = module_terms(str(error), source=source, frame=frame)
     if text.startswith("Unknown option '") or text.startswith("Unknown options:"):
         text += f" (umbrant.{function}() takes the options of umbrant-series as keywords, - as _)"
     return ValueError(text)
@@ -67,6 +115,8 @@ def paths(source):
     names = _paths(source)
     if names is not None and any("\0" in name for name in names):
         raise ValueError("a file name with a NUL character in it")
+    if names is not None and any(name == "" for name in names):
+        raise ValueError('a file name is empty: "" names no file (CSV text has a line break)')
     return names
 
 

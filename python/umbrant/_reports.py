@@ -68,6 +68,14 @@ class Check(list):
         return self.picture
 
 
+_SOURCE_NAMES = {"<DataFrame>": "the DataFrame", "<text>": "the text"}
+
+
+def _named(svg, name):
+    """An SVG picture with standard input called name."""
+    return svg.replace("&lt;stdin&gt;", html.escape(name)).replace("<stdin>", html.escape(name))
+
+
 def _number(value):
     try:
         return float(str(value).replace(",", "."))
@@ -92,11 +100,13 @@ def check(source, **options):
     text = None
     files = None
     if isinstance(source, pd.DataFrame):
+        if source.shape[1] == 0:
+            raise ValueError("the DataFrame has no columns: give it a header of the readings' quantities")
         names, columns = _frames.frame_columns(source)
         try:
             text, delimiter = _umbrant._frame_text(words, names, columns)
         except ValueError as error:
-            raise _options.usage_error("check", error) from None
+            raise _options.usage_error("check", error, "the DataFrame", True) from None
         if "delimiter" not in options:
             words = words + [f"--delimiter={delimiter}"]
     else:
@@ -110,21 +120,27 @@ def check(source, **options):
         summary_path = os.path.join(folder, "summary.csv")
         plot_path = os.path.join(folder, "plot.svg")
         words = words + [f"--summary={summary_path}", f"--plot={plot_path}", "--"] + (files or ["-"])
+        name = None if files is not None else "<DataFrame>" if isinstance(source, pd.DataFrame) else "<text>"
         try:
             status, _, messages, panels = _umbrant._run(words, text)
         except ValueError as error:
-            raise _options.usage_error("check", error) from None
+            raise _options.usage_error("check", error, _SOURCE_NAMES.get(name), name == "<DataFrame>") from None
         lines = [line for line in messages.decode("utf-8", "replace").splitlines() if line]
-        if files is None:
-            name = "<DataFrame>" if isinstance(source, pd.DataFrame) else "<text>"
+        if name is not None:
             lines = [name + line[len("<stdin>"):] if line.startswith("<stdin>") else line for line in lines]
         if status == 2:
-            said = "\n".join(line for line in lines if not line.startswith("Try 'umbrant-series"))
-            raise (ValueError if any(line.startswith("Try 'umbrant-series") for line in lines) else OSError)(said)
+            from . import raise_run_failure
+            raise_run_failure(status, lines, source=name)
         summary = pd.read_csv(summary_path, dtype={"series": str, "suggestion": str, "remarks": str},
                               sep=None, engine="python") if os.path.getsize(summary_path) else pd.DataFrame()
         with open(plot_path, encoding="utf-8") as plot:
             picture = plot.read()
+        panels = [panel.decode("utf-8") for panel in panels]
+        if name is not None:
+            # Standard input is the frame or the text: named so in the records and pictures.
+            summary = summary.apply(lambda column: column.str.replace("<stdin>", name, regex=False)
+                                    if column.dtype == object else column)
+            picture, panels = _named(picture, name), [_named(panel, name) for panel in panels]
     for line in lines:
         warnings.warn(line, ReadingWarning, stacklevel=2)
     rejections = [m for m in map(_REJECTION.match, lines) if m]
@@ -135,6 +151,6 @@ def check(source, **options):
             [(int(m["line"]), _number(m["distance"])) for m in rejections if first <= int(m["line"]) <= last],
             columns=["line", "distance"])
         # Past the picture's panels a series has none of its own.
-        panel = panels[number].decode("utf-8") if number < len(panels) else ""
+        panel = panels[number] if number < len(panels) else ""
         reports.append(SeriesReport(record, rejected, panel))
     return Check(reports, summary, picture, lines)

@@ -130,3 +130,150 @@ def test_ctrl_c_interrupts_a_long_reduction():
         timer.cancel()
     # The module still answers after it.
     assert umbrant.sun_position(237.8, 37.45, "2001-06-21T17:30:00Z")[0] == pytest.approx(100.596, abs=1e-3)
+
+
+def _big_notebook(folder, copies):
+    """The example notebook's samples copied under new names: a field
+    season's notebook, long enough to take a while to orient."""
+    lines = (EXAMPLES / "bodega-orient.txt").read_text().splitlines()
+    out = lines[:2]
+    for copy in range(copies):
+        for line in lines[2:]:
+            fields = line.split("\t")
+            fields[0] = f"c{copy}{fields[0]}"
+            if fields[1]:
+                fields[1] = f"c{copy}{fields[1]}"
+            out.append("\t".join(fields))
+    path = folder / "season.txt"
+    path.write_text("\n".join(out) + "\n")
+    return path
+
+
+def _folder_state(folder):
+    return {p.relative_to(folder): p.read_bytes() for p in sorted(folder.rglob("*")) if p.is_file()}
+
+
+INTERRUPTED = [
+    # what is called with (folder, a long input): it must stop on Ctrl+C and leave folder as it was
+    ("check", lambda folder, long_csv, notebook: umbrant.check(long_csv, **PLACE)),
+    ("write_magic", lambda folder, long_csv, notebook: umbrant.write_magic(folder, notebook, utc_offset=-7)),
+    ("write_sam", lambda folder, long_csv, notebook: umbrant.write_sam(folder, notebook, utc_offset=-7)),
+    ("read_samples", lambda folder, long_csv, notebook: umbrant.read_samples(notebook, utc_offset=-7)),
+]
+
+
+@pytest.mark.parametrize("name,call", INTERRUPTED, ids=[name for name, _ in INTERRUPTED])
+def test_ctrl_c_interrupts_a_long_run_and_leaves_the_folder_as_it_was(tmp_path, name, call):
+    long_csv = tmp_path / "long.csv"
+    long_csv.write_text(READINGS + "45,10.30.0\n" * 1_500_000)
+    notebook = _big_notebook(tmp_path, 3000)
+    folder = tmp_path / "out"
+    folder.mkdir()
+    (folder / "samples.txt").write_text("tab\tsamples\nthe user's own table\n")
+    before = _folder_state(folder)
+    timer = threading.Timer(0.2, _thread.interrupt_main)
+    warnings.simplefilter("ignore", umbrant.ReadingWarning)
+    started = time.monotonic()
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            call(folder, long_csv, notebook)
+    finally:
+        timer.cancel()
+    assert _folder_state(folder) == before
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["long.csv", "out", "season.txt"]
+    assert time.monotonic() - started < 30
+
+
+NOTEBOOK = EXAMPLES / "bodega-orient.txt"
+
+MESSAGES = [
+    # call, exception, what the message starts with, words it must not have
+    (lambda tmp: umbrant.check(pd.DataFrame()), ValueError, "the DataFrame has no columns", ()),
+    (lambda tmp: umbrant.reduce(READINGS, **{**PLACE, "hours_to_gmt": True}), TypeError,
+     "hours_to_gmt=True: hours_to_gmt takes a value", ("--",)),
+    (lambda tmp: umbrant.check(READINGS, **{**PLACE, "hours_to_gmt": False}), TypeError,
+     "hours_to_gmt=False: hours_to_gmt takes a value", ()),
+    (lambda tmp: umbrant.reduce(READINGS, longitude=237.8, latitude=37.45, date="2001-06-21", utc_offset="x"),
+     ValueError, "utc_offset", ("--utc",)),
+    (lambda tmp: umbrant.reduce(READINGS, **PLACE, utc_offset="-7"), ValueError,
+     "the offset from GMT is given twice: by hours_to_gmt= and by utc_offset=", ()),
+    # a notebook without its clock: the keywords that give it
+    (lambda tmp: umbrant.write_magic(tmp / "magic", NOTEBOOK), ValueError, str(NOTEBOOK),
+     ("--hours-to-gmt", "umbrant-series")),
+    # a frame whose time is its index: no advice on a delimiter it does not have
+    (lambda tmp: umbrant.reduce(pd.DataFrame({"shadow_angle": [45]}, index=pd.Index(["10:30"], name="time")),
+                                **PLACE), ValueError, "missing the time", ("delimiter", "--column")),
+    (lambda tmp: umbrant.check(pd.DataFrame({"shadow_angle": [45]}), **PLACE), ValueError, "missing the time",
+     ("delimiter", "umbrant-series", "<stdin>")),
+    (lambda tmp: umbrant.check("\n", **PLACE), OSError, "the text: empty", ("<stdin>", "umbrant-series")),
+    (lambda tmp: umbrant.check("", **PLACE), ValueError, "a file name is empty", ()),
+    # the folder is a file: the cause first, naming the folder argument; the
+    # warnings on the notebook's readings come as warnings
+    (lambda tmp: umbrant.write_sam(tmp / "taken", NOTEBOOK, utc_offset=-7), OSError,
+     "folder {tmp}/taken: not a folder", ("--sam", "umbrant-series", "compass disturbed")),
+    (lambda tmp: umbrant.write_magic("", NOTEBOOK, utc_offset=-7), OSError, 'folder "": cannot be made', ("--magic",)),
+    (lambda tmp: umbrant.read_samples(tmp / "none.txt", utc_offset=-7), OSError, "{tmp}/none.txt: No such file",
+     ("umbrant-series",)),
+]
+
+
+@pytest.mark.parametrize("call,exception,start,absent", MESSAGES)
+def test_an_error_says_its_cause_first_in_the_module_s_terms(tmp_path, call, exception, start, absent):
+    (tmp_path / "taken").write_text("mine")
+    with warnings.catch_warnings(record=True) as said:
+        warnings.simplefilter("always")
+        with pytest.raises(exception) as raised:
+            call(tmp_path)
+    message = str(raised.value)
+    assert message.startswith(start.format(tmp=tmp_path)), message
+    for word in absent:
+        assert word not in message
+    assert all(w.category is umbrant.ReadingWarning for w in said)
+    assert (tmp_path / "taken").read_text() == "mine"
+
+
+def test_warnings_before_an_error_come_as_reading_warnings(tmp_path):
+    (tmp_path / "taken").write_text("mine")
+    with pytest.warns(umbrant.ReadingWarning, match="compass disturbed"):
+        with pytest.raises(OSError, match="^folder .*taken: not a folder$"):
+            umbrant.write_sam(tmp_path / "taken", NOTEBOOK, utc_offset=-7)
+
+
+MOMENTS = [
+    # utc, whether the Sun has a place then
+    (np.array([np.iinfo(np.int64).max - 1], dtype="datetime64[s]"), False),
+    (np.array([-(10 ** 17)], dtype="datetime64[s]"), False),
+    (np.array([10 ** 15], dtype="datetime64[Y]"), False),
+    (np.array([10 ** 9], dtype="datetime64[D]"), False),
+    (np.array(["10000-01-01"], dtype="datetime64[s]"), False),
+    (np.array(["-0001-12-31"], dtype="datetime64[s]"), False),
+    (np.array(["9999-12-31T23:59:59"], dtype="datetime64[s]"), True),
+    (np.array(["0001-01-01"], dtype="datetime64[s]"), True),
+    (np.array(["2300-06-21T12:00"], dtype="datetime64[m]"), True),
+    (np.array(["NaT"], dtype="datetime64[s]"), False),
+]
+
+
+@pytest.mark.parametrize("utc,placed", MOMENTS)
+def test_a_moment_past_the_years_1_to_9999_has_no_sun(utc, placed):
+    azimuth, altitude = umbrant.sun_position(0.0, 38.0, utc)
+    assert np.isfinite(azimuth).all() == placed and np.isfinite(altitude).all() == placed
+
+
+def test_a_text_past_pandas_years_reads_as_the_same_moment_in_numpy():
+    assert umbrant.sun_position(0.0, 38.0, "2300-06-21T12:00:00Z") == \
+        umbrant.sun_position(0.0, 38.0, np.datetime64("2300-06-21T12:00:00"))
+    assert np.isfinite(umbrant.sun_position(0.0, 38.0, "9999-12-31T23:59Z")[0])
+
+
+def test_series_of_different_indexes_are_aligned_as_pandas_aligns_them():
+    longitude = pd.Series([237.8, 237.8], index=[5, 7])
+    latitude = pd.Series([37.45, 37.45], index=[0, 7])
+    utc = pd.Series(["2001-06-21T17:30Z", "2001-06-21T17:30Z"], index=[5, 7])
+    azimuth, altitude = umbrant.sun_position(longitude, latitude, utc)
+    alone = umbrant.sun_position(237.8, 37.45, "2001-06-21T17:30Z")
+    assert list(azimuth.index) == [0, 5, 7] == list((longitude + latitude).index)
+    assert np.isnan(azimuth[0]) and np.isnan(azimuth[5]) and (azimuth[7], altitude[7]) == alone
+    with pytest.raises(ValueError, match="indexes"):
+        umbrant.sun_position(pd.Series([1.0, 2.0], index=[1, 1]), pd.Series([3.0], index=[2]), "2001-06-21T17:30Z")

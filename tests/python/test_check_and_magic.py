@@ -125,10 +125,12 @@ def test_each_report_shows_its_own_series_panel():
     check = quietly(umbrant.check, frame, **PLACE, hours_to_gmt=8)
     assert [report.name for report in check] == ["east", "west"]
     assert 'height="680"' in check.picture  # the run's picture: both panels
+    assert "stdin" not in check.picture and not check.summary.astype(str).apply(lambda c: c.str.contains("stdin")).any().any()
     for report, other in zip(check, reversed(check)):
         first, last = report.rows
         assert 'height="340"' in report.picture  # one panel
-        assert f"series {report.name}, &lt;stdin&gt; lines {first}-{last}" in report.picture
+        assert f"series {report.name}, &lt;DataFrame&gt; lines {first}-{last}" in report.picture
+        assert "stdin" not in report.picture
         assert f"series {other.name}," not in report.picture
         assert report._repr_svg_() == report.picture
         assert report.picture in report._repr_html_()

@@ -52,7 +52,7 @@ def test_the_keyword_is_the_commands_option(program, tmp_path):
 
 @pytest.mark.parametrize("value", ["cw", "Clockwise", "", "anticlockwise"])
 def test_a_direction_it_does_not_know_is_a_value_error(value):
-    with pytest.raises(ValueError, match="shadow-dial"):
+    with pytest.raises(ValueError, match="shadow_dial"):
         umbrant.reduce("shadow_angle,time\n45,10.30.0\n", shadow_dial=value, **PLACE)
 
 
