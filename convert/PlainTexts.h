@@ -23,10 +23,10 @@ public:
 
     // "[-]digits" or "[-]digits<separator>digits", at most 20 characters,
     // when the locale's separator is one ASCII character: as TextToReal.
-    std::optional<double> Real(std::string_view text) const;
+    [[gnu::always_inline]] std::optional<double> Real(std::string_view text) const;
 
     // "[-]digits", at most 9 digits: as TextToInteger.
-    std::optional<std::int32_t> Integer(std::string_view text) const;
+    [[gnu::always_inline]] std::optional<std::int32_t> Integer(std::string_view text) const;
 
     // "h", "h.m" or "h.m.s", one or two digits each and within a day, when
     // neither designator holds a digit or a full stop: as

@@ -26,7 +26,7 @@ public:
         }
         return fields_[i];
     }
-    std::string_view View(std::size_t i) const {
+    [[gnu::always_inline]] std::string_view View(std::size_t i) const {
         if (inLine_) {
             // starts_ holds offsets within plainText, each field's end the next start less one.
             return std::string_view(plainText.data() + starts_[i], starts_[i + 1] - 1 - starts_[i]);

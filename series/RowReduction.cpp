@@ -136,21 +136,29 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
             return false;
         }
     };
-    // The common spellings are read on the fast path; every other text,
-    // and every bad one, goes through the window's conversions.
-    const auto real = [&](Column c, double& out) {
+    // The common spellings are read on the fast path, inlined into every
+    // row's reading; every other text, and every bad one, goes through the
+    // window's conversions, kept out of line so that the fast path needs
+    // none of their registers.
+    const auto fullReal = [&](Column c, double& out) __attribute__((noinline)) {
+        return convertColumn(c, [&](std::string_view t) { out = convert::TextToReal(Utf16(t), forms.format); });
+    };
+    const auto fullInteger = [&](Column c, std::int32_t& out) __attribute__((noinline)) {
+        return convertColumn(c, [&](std::string_view t) { out = convert::TextToInteger(Utf16(t)); });
+    };
+    const auto real = [&](Column c, double& out) __attribute__((always_inline)) {
         if (const auto plain = plain_.Real(field(c))) {
             out = *plain;
             return true;
         }
-        return convertColumn(c, [&](std::string_view t) { out = convert::TextToReal(Utf16(t), forms.format); });
+        return fullReal(c, out);
     };
-    const auto integer = [&](Column c, std::int32_t& out) {
+    const auto integer = [&](Column c, std::int32_t& out) __attribute__((always_inline)) {
         if (const auto plain = plain_.Integer(field(c))) {
             out = *plain;
             return true;
         }
-        return convertColumn(c, [&](std::string_view t) { out = convert::TextToInteger(Utf16(t)); });
+        return fullInteger(c, out);
     };
 
     bool dateAndTimeRead = true;
