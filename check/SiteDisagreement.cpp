@@ -37,7 +37,16 @@ constexpr const char* kDeflected =
 struct Cause {
     std::string name;
     std::function<std::optional<convert::ReadingValues>(const convert::ReadingValues&)> change;
+    bool compassReversed = false;  // the magnetic bearing b read as 360 - b, the Sun's reading as it is
 };
+
+// Read the other way round, a magnetic compass puts 360 - b for b, and a
+// line's declination y - (360 - b) = 2y - d - 360: over a few minutes, when
+// the Sun's azimuth barely moves, that spreads the lines just as a dial
+// read the other way round does, and mirroring the dial then brings them
+// together too (at twice the azimuth less the declination). So the dial is
+// named only where the compass read the other way round does not also fit.
+constexpr const char* kCompassReadOtherWayRound = "the magnetic compass read the other way round";
 
 // The site's used lines reduced again under the change: the anomaly it
 // leaves, and the sd of the lines' declinations under it. With
@@ -60,7 +69,8 @@ std::optional<double> AnomalyUnder(const SeriesReport& r, const Cause& cause, do
         if (!(altitude > -1.0)) {
             return std::nullopt;  // a change that puts the Sun down is no explanation
         }
-        lines.push_back({s.yAngle - r.CompassOf(i), s.julianDate, false, 0.0});
+        const double compass = cause.compassReversed ? NormalizeDegrees(360.0 - r.CompassOf(i)) : r.CompassOf(i);
+        lines.push_back({s.yAngle - compass, s.julianDate, false, 0.0});
         latitudes.push_back(v->latitude);
         longitudes.push_back(v->longitude);
     }
@@ -137,6 +147,10 @@ Cause DialReadOtherWayRound(DialOffset dial) {
             }};
 }
 
+Cause CompassReadOtherWayRound() {
+    return {kCompassReadOtherWayRound, [](const convert::ReadingValues& v) { return std::optional(v); }, true};
+}
+
 // A site whose lines spread round the circle as read. Every line's
 // declination moves under a dial read the other way round by twice its own
 // shadow angle, so samples set every way come together under it only when
@@ -156,6 +170,10 @@ std::optional<SiteDisagreement> DiagnoseSpreadSite(const SeriesReport& report, D
     double sd = 0;
     if (!AnomalyUnder(report, DialReadOtherWayRound(dial), sd, true) || sd > kCoherentSdDegrees) {
         return std::nullopt;
+    }
+    double compassSd = 0;
+    if (AnomalyUnder(report, CompassReadOtherWayRound(), compassSd, true) && compassSd <= kCoherentSdDegrees) {
+        return std::nullopt;  // the dial cannot be told from the compass here
     }
     SiteDisagreement d;
     d.spread = true;
@@ -202,6 +220,7 @@ std::optional<SiteDisagreement> DiagnoseSite(const SeriesReport& report, OffsetS
         }
     }
     causes.push_back(DialReadOtherWayRound(dial));
+    causes.push_back(CompassReadOtherWayRound());
     struct Agreeing {
         double left = 0;  // |anomaly| left
         double sd = 0;

@@ -2,10 +2,10 @@
 // A site whose sun and magnetic compasses together disagree with the
 // magnetic model by more than a few degrees: how much, and the likely
 // cause where the readings can name one (the clock's offset an hour or its
-// sign off, the shadow dial read the other way round, the longitude's
-// sign), each tried on the site's lines as they were reduced and named
-// only where it fits clearly better than a magnetic compass deflected by a
-// constant angle.
+// sign off, the shadow dial or the magnetic compass read the other way
+// round, the longitude's sign), each tried on the site's lines as they were
+// reduced and named only where it fits clearly better than a magnetic
+// compass deflected by a constant angle.
 
 #include "check/SeriesCheck.h"
 #include "check/Slips.h"

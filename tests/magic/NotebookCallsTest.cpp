@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -517,6 +518,41 @@ TEST_F(NotebookCalls, ADialReadTheOtherWayRoundIsNamedWhereTheSiteSpreadsRoundTh
         } else {
             EXPECT_EQ(run.err.find("shadow dial"), std::string::npos) << run.err;
         }
+    }
+}
+
+// A magnetic compass read the other way round (360 - b for each bearing b)
+// over a few minutes, while the Sun's azimuth barely moves, spreads a
+// site's lines just as a dial read the other way round does, and mirroring
+// the dial brings them together too, near the model's: the dial is not
+// named, for the compass fits as well. With the bearings mended the sites
+// agree with the model and nothing is said of them.
+TEST_F(NotebookCalls, ACompassReadTheOtherWayRoundIsNotTakenForTheDial) {
+    const std::vector<std::array<const char*, 4>> lines = {
+        {"T480", "08:00:00", "153.0", "208.0"}, {"T480", "08:01:00", "171.0", "190.0"},
+        {"T480", "08:02:00", "280.0", "80.5"},  {"T480", "08:03:00", "1.0", "359.5"},
+        {"T480", "08:04:00", "19.5", "340.5"},  {"T480", "08:05:00", "45.5", "314.5"},
+        {"T483", "08:03:00", "45.0", "315.5"},  {"T483", "08:04:00", "24.5", "335.5"},
+        {"T483", "08:05:00", "350.5", "9.5"},   {"T483", "08:06:00", "307.0", "52.5"},
+        {"T483", "08:07:00", "30.5", "329.0"},  {"T483", "08:08:00", "179.5", "179.5"},
+    };
+    for (const bool mended : {false, true}) {
+        SCOPED_TRACE(mended ? "bearings mended" : "bearings as read");
+        std::string csv = "site,date,time,hours_to_gmt,longitude,latitude,shadow_angle,compass\n";
+        for (const auto& [site, time, shadow, compass] : lines) {
+            std::string bearing = compass;
+            if (mended) {
+                bearing.clear();
+                series::AppendShortest(bearing, series::NormalizeDegrees(360.0 - std::stod(compass)), ".");
+            }
+            csv += std::string(site) + ",2025-08-14," + time + ",-2,14.57,68.23," + shadow + "," + bearing + "\n";
+        }
+        series::RunOptions options;
+        options.summary = "/dev/null";
+        const auto run = RunSeriesOn(csv, options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("shadow dial"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("disagree") == std::string::npos, mended) << run.err;
     }
 }
 
