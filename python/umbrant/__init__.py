@@ -224,8 +224,10 @@ def write_magic(folder, paths, **options):
     """Writes the MagIC tables samples.txt, sites.txt and locations.txt of
     field notebooks to folder, as umbrant-series --magic does (all or none;
     measurements kept). Returns the messages. Ctrl+C (KeyboardInterrupt)
-    leaves the folder as it was; so does an error, raised after the
-    messages on the readings came as ReadingWarning."""
+    before the tables take their place leaves the folder as it was; so does
+    an error, raised after the messages on the readings came as
+    ReadingWarning. The tables take their place together at the end of the
+    call, so a Ctrl+C just after that is raised with them written whole."""
     words = _options.arguments("write_magic", options)
     return _run("write_magic", words, "magic", folder, [_notebook_paths(paths)])
 
