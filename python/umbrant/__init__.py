@@ -202,7 +202,12 @@ def _run(function, words, folder_option=None, folder=None, sources=()):
     for source in sources:
         files.extend(_options.paths(source) or [])
     if folder is not None:
-        words = words + [f"--{folder_option}={os.fsdecode(folder)}"]
+        if not isinstance(folder, (str, bytes, os.PathLike)):
+            raise TypeError(f"folder: a path, not {type(folder).__name__}")
+        folder = os.fsdecode(folder)
+        if "\0" in folder:
+            raise ValueError("folder: a path cannot hold a NUL character")
+        words = words + [f"--{folder_option}={folder}"]
     try:
         status, _, messages, _ = _umbrant._run(words + ["--"] + files)
     except ValueError as error:

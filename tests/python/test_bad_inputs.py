@@ -215,6 +215,10 @@ MESSAGES = [
     (lambda tmp: umbrant.write_magic("", NOTEBOOK, utc_offset=-7), OSError, 'folder "": cannot be made', ("--magic",)),
     (lambda tmp: umbrant.read_samples(tmp / "none.txt", utc_offset=-7), OSError, "{tmp}/none.txt: No such file",
      ("umbrant-series",)),
+    # a folder that is no path, or one no file system can hold
+    (lambda tmp: umbrant.write_magic(3, NOTEBOOK, utc_offset=-7), TypeError, "folder: a path, not int", ()),
+    (lambda tmp: umbrant.write_sam(f"{tmp}/a\0b", NOTEBOOK, utc_offset=-7), ValueError,
+     "folder: a path cannot hold a NUL character", ("not a regular file",)),
 ]
 
 
