@@ -135,12 +135,13 @@ AnswerPieces Exponent(bool negative, const DecimalDigits& d) {
     return out;
 }
 
-// Below 10^4 the last kept place is always 10^-1: tenths by one product
-// and a floor. The product is within 1e-11 of value x 10 and the 18-digit
-// expansion within 1e-13, so a fraction of a tenth farther than 1e-6 from
-// one half rounds as the expansion's first cut digit does. Ties, near-ties
-// and larger values go to the expansion. Gives false when it does not apply.
-bool CommonFixed(double value, AnswerPieces& out) {
+// Below 10^4 the last kept place is always 10^-1: the answer's tenths by
+// one product and a floor. The product is within 1e-11 of value x 10 and
+// the 18-digit expansion within 1e-13, so a fraction of a tenth farther
+// than 1e-6 from one half rounds as the expansion's first cut digit does.
+// Ties, near-ties and larger values go to the expansion. Gives false when
+// it does not apply.
+bool CommonTenths(double value, unsigned& tenths) {
     const double magnitude = std::fabs(value);
     if (!(magnitude < 1e4)) {
         return false;
@@ -151,7 +152,15 @@ bool CommonFixed(double value, AnswerPieces& out) {
     if (std::fabs(fraction - 0.5) <= 1e-6) {
         return false;
     }
-    const auto tenths = static_cast<unsigned>(whole) + (fraction > 0.5 ? 1u : 0u);
+    tenths = static_cast<unsigned>(whole) + (fraction > 0.5 ? 1u : 0u);
+    return true;
+}
+
+bool CommonFixed(double value, AnswerPieces& out) {
+    unsigned tenths = 0;
+    if (!CommonTenths(value, tenths)) {
+        return false;
+    }
     char* p = out.before;
     if (value < 0 && tenths != 0) {
         *p++ = '-';  // a value that rounds to zero has no sign
@@ -242,6 +251,25 @@ void AppendAnswerText(std::string& out, double value, std::string_view separator
         out += separator;
     }
     out.append(pieces.after, static_cast<std::size_t>(pieces.afterLength));
+}
+
+double AnswerNumber(double value) {
+    unsigned tenths = 0;
+    if (CommonTenths(value, tenths)) {
+        // Both exact, so one division gives the double nearest the text.
+        const double number = static_cast<double>(tenths) / 10.0;
+        return value < 0 && tenths != 0 ? -number : number;
+    }
+    if (std::isnan(value)) {
+        return value;
+    }
+    char text[kMostAnswerTextBytes];
+    const char* end = PutAnswerText(text, value, ".");
+    double number = value;  // the infinities: "INF" and "-INF"
+    if (std::from_chars(text, end, number).ec == std::errc::result_out_of_range) {
+        return std::copysign(HUGE_VAL, value);  // "1.7977E+308", past the largest double, as strtod reads it
+    }
+    return number;
 }
 
 }  // namespace convert

@@ -29,4 +29,9 @@ void AppendAnswerText(std::string& out, double value, std::string_view separator
 constexpr std::size_t kMostAnswerTextBytes = 24;  // "-1.2346E+308" at most
 char* PutAnswerText(char* p, double value, std::string_view separator);
 
+// The number the answer text shows, as reading that text gives it: 123.25
+// gives 123.3, 0.04 gives 0, 123456 gives 123460; NaN and the infinities
+// as they are, and a text past the largest double an infinity.
+double AnswerNumber(double value);
+
 }  // namespace convert

@@ -1,10 +1,12 @@
 #include "python/FrameText.h"
 
 #include "series/CsvWriter.h"
+#include "series/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace py = pybind11;
@@ -12,69 +14,87 @@ namespace py = pybind11;
 namespace umbrant_python {
 namespace {
 
-// n / 10^decimals written out: "-12.0345" of -120345 and 4.
-std::string_view DecimalText(std::int64_t n, int decimals, char (&buffer)[64]) {
-    char whole[24];
-    const auto [end, ec] = std::to_chars(whole, whole + sizeof whole, static_cast<std::uint64_t>(n < 0 ? -n : n));
-    const std::string_view digits(whole, static_cast<std::size_t>(end - whole));
-    const auto places = static_cast<std::size_t>(decimals);
-    const std::size_t wholeDigits = digits.size() > places ? digits.size() - places : 0;
-    char* p = buffer;
-    if (n < 0) {
-        *p++ = '-';
-    }
-    if (wholeDigits == 0) {
-        *p++ = '0';
-    }
-    p = std::copy_n(digits.begin(), wholeDigits, p);
-    if (places > 0) {
-        *p++ = '.';
-        p = std::fill_n(p, places - (digits.size() - wholeDigits), '0');
-        p = std::copy(digits.begin() + static_cast<std::ptrdiff_t>(wholeDigits), digits.end(), p);
-    }
-    return std::string_view(buffer, static_cast<std::size_t>(p - buffer));
-}
-
 // The shortest text that reads back as value, as std::to_chars writes it,
-// for a number of at most six decimals between 1e-4 and 1e15 (readings
-// typed or measured); to_chars itself for the rest. n / 10^k is correctly
-// rounded, as reading the text is, so the text reads back as value exactly
-// when the division gives it, and the least such k is the shortest text.
-std::string_view ShortestText(double value, char (&buffer)[64]) {
+// for the numbers PutShortest leaves: a whole number or one of up to six
+// decimals from 1e9 to 1e15, its least count of decimals k whose n / 10^k
+// (correctly rounded, as reading the text is) gives value; to_chars itself
+// for the rest.
+std::string_view ExactShortestText(double value, char (&buffer)[40]) {
     static constexpr double kPowers[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
     const double magnitude = std::fabs(value);
-    if (magnitude >= 1e-4 && magnitude < 1e15) {
-        // Below 1e9 a double's spacing is under 1e-6, so at most one text of
-        // k <= 6 decimals reads back as value, and llround(value * 1e6) is the
-        // millionths of the one of 6: the least k is 6 less its trailing zeros.
-        int first = 0;
-        if (magnitude < 1e9) {
-            std::int64_t millionths = std::llround(value * 1e6);
-            if (static_cast<double>(millionths) / 1e6 != value) {
-                first = 7;  // no text of 6 decimals or fewer
-            } else {
-                int decimals = 6;
-                while (decimals > 0 && millionths % 10 == 0) {
-                    millionths /= 10;
-                    --decimals;
-                }
-                return DecimalText(millionths, decimals, buffer);
-            }
-        }
-        for (int k = first; k < 7; ++k) {
-            const double scaled = value * kPowers[k];
-            if (std::fabs(scaled) >= 4503599627370496.0) {  // 2^52: no longer exact
+    if (magnitude >= 1e9 && magnitude < 1e15) {
+        for (int k = 0; k < 7; ++k) {
+            const double scaled = magnitude * kPowers[k];
+            if (scaled >= 4503599627370496.0) {  // 2^52: no longer exact
                 break;
             }
-            const std::int64_t n = std::llround(scaled);
-            if (static_cast<double>(n) / kPowers[k] != value) {
+            const auto n = static_cast<std::uint64_t>(std::llround(scaled));
+            if (static_cast<double>(n) / kPowers[k] != magnitude) {
                 continue;
             }
-            return DecimalText(n, k, buffer);
+            char digits[24];
+            const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+            const std::string_view all(digits, static_cast<std::size_t>(end - digits));  // more than k digits
+            char* p = buffer;
+            if (value < 0) {
+                *p++ = '-';
+            }
+            p = std::copy(all.begin(), all.end() - k, p);
+            if (k > 0) {
+                *p++ = '.';
+                p = std::copy(all.end() - k, all.end(), p);
+            }
+            return std::string_view(buffer, static_cast<std::size_t>(p - buffer));
         }
     }
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string_view(buffer, ec == std::errc() ? static_cast<std::size_t>(end - buffer) : 0);
+}
+
+// The shortest text that reads back as value, as std::to_chars writes it,
+// with separator for the point, written at p (room for 40 bytes and the
+// separator); gives the end.
+//
+// The common number, read or typed with at most six decimals and below
+// 1e9, is written from its millionths: below 1e9 a double's spacing is
+// under 1e-6, so at most one text of six decimals or fewer reads back as
+// value, and the nearest whole number of millionths is it when
+// millionths / 1e6 (correctly rounded, as reading the text is) gives value
+// back. Its trailing zeros cut, it is the shortest text. Numbers of more
+// decimals, from 1e9 on or below 1e-4 take the exact search below it.
+char* PutShortest(char* p, double value, std::string_view separator) {
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-4 && magnitude < 1e9) {
+        const double scaled = magnitude * 1e6;  // below 1e15: whole numbers exact
+        const auto millionths = static_cast<std::uint64_t>(scaled + 0.5);
+        if (static_cast<double>(millionths) / 1e6 == magnitude) {
+            if (value < 0) {
+                *p++ = '-';
+            }
+            p = std::to_chars(p, p + 10, static_cast<std::uint32_t>(millionths / 1'000'000)).ptr;
+            auto fraction = static_cast<std::uint32_t>(millionths % 1'000'000);
+            if (fraction == 0) {
+                return p;
+            }
+            p = std::copy(separator.begin(), separator.end(), p);
+            p = series::PutTwoDigits(p, static_cast<int>(fraction / 10'000));
+            p = series::PutTwoDigits(p, static_cast<int>(fraction / 100 % 100));
+            p = series::PutTwoDigits(p, static_cast<int>(fraction % 100));
+            while (p[-1] == '0') {
+                --p;  // the fraction is not zero: a digit other than 0 stops it
+            }
+            return p;
+        }
+    }
+    char digits[40];
+    std::string_view text = ExactShortestText(value, digits);
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) {
+        return std::copy(text.begin(), text.end(), p);
+    }
+    p = std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(point), p);
+    p = std::copy(separator.begin(), separator.end(), p);
+    return std::copy(text.begin() + static_cast<std::ptrdiff_t>(point) + 1, text.end(), p);
 }
 
 // Line breaks as the reader counts them: LF, CRLF, and a lone CR.
@@ -193,46 +213,39 @@ FrameColumns::FrameColumns(std::vector<std::string> names, const py::list& colum
     }
 }
 
-void FrameColumns::Cell(std::size_t c, std::size_t row, std::string& out) const {
+std::string_view FrameColumns::CellText(std::size_t c, std::size_t row, char* room) const {
     const Column& column = columns_[c];
     if (column.missing[row]) {
-        return;
+        return {};
     }
-    char buffer[64];
     switch (column.kind) {
     case Kind::Floats: {
         const double value = column.floats[row];
         if (std::isnan(value)) {
-            return;
+            return {};
         }
-        const std::string_view digits = ShortestText(value, buffer);
-        const std::size_t point = separator_ == "." ? std::string_view::npos : digits.find('.');
-        if (point == std::string_view::npos) {
-            out += digits;
-        } else {
-            out += digits.substr(0, point);
-            out += separator_;
-            out += digits.substr(point + 1);
-        }
-        return;
+        return std::string_view(room, static_cast<std::size_t>(PutShortest(room, value, separator_) - room));
     }
     case Kind::Integers: {
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, column.integers[row]);
-        out.append(buffer, ec == std::errc() ? end : buffer);
-        return;
+        const char* end = std::to_chars(room, room + kMostNumberBytes, column.integers[row]).ptr;  // room enough
+        return std::string_view(room, static_cast<std::size_t>(end - room));
     }
     case Kind::Bools:
-        out += column.bools[row] ? "True" : "False";
-        return;
+        return column.bools[row] ? "True" : "False";
     case Kind::AsciiTexts: {
         PyObject* text = column.objects[row];  // kept alive by the array; no GIL needed to read it
-        out.append(static_cast<const char*>(PyUnicode_DATA(text)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(text)));
-        return;
+        return std::string_view(static_cast<const char*>(PyUnicode_DATA(text)),
+                                static_cast<std::size_t>(PyUnicode_GET_LENGTH(text)));
     }
     case Kind::Texts:
-        out += column.texts[row];
-        return;
+        return column.texts[row];
     }
+    return {};
+}
+
+void FrameColumns::Cell(std::size_t c, std::size_t row, std::string& out) const {
+    char room[kMostNumberBytes];
+    out += CellText(c, row, room);
 }
 
 std::string MakeFrameText(const FrameColumns& frame, char delimiter) {
@@ -259,8 +272,22 @@ std::string MakeFrameText(const FrameColumns& frame, char delimiter) {
     return text;
 }
 
+// Room for bytes more after the row's text so far.
+char* FrameRecords::Room(std::size_t bytes) {
+    if (text_.size() - used_ < bytes) {
+        text_.resize(std::max(2 * text_.size(), used_ + bytes));
+    }
+    return text_.data() + used_;
+}
+
 bool FrameRecords::Next(series::CsvRecord& record) {
     const std::size_t count = frame_.Names().size();
+    // Past the fields a reader keeps, the last one is refilled, as the
+    // reader does, and the rest counted.
+    const std::size_t kept = std::min(count, series::CsvReader::kMaxFields);
+    if (kept == 0) {
+        return false;  // no columns: no records
+    }
     while (row_ < frame_.Rows()) {
         const std::size_t row = row_++;
         record.Clear();
@@ -268,17 +295,36 @@ bool FrameRecords::Next(series::CsvRecord& record) {
         record.plain = false;
         record.unterminatedQuote = false;
         record.tooLong = false;
+        // The row's cells one after another in text_, each followed by a
+        // delimiter byte, as a line holds them: numbers are written there,
+        // texts copied.
+        starts_.resize(kept + 1);
+        used_ = 0;
         std::size_t bytes = count - 1;  // the delimiters
         bool empty = true;
         for (std::size_t c = 0; c < count; ++c) {
-            std::string& field = record.AddField(series::CsvReader::kMaxFields);
-            frame_.Cell(c, row, field);
-            bytes += field.size();
-            empty = empty && field.empty();
+            if (c >= kept) {
+                used_ = starts_[kept - 1];
+            }
+            starts_[std::min(c, kept - 1)] = used_;
+            char* room = Room(FrameColumns::kMostNumberBytes);
+            const std::string_view cell = frame_.CellText(c, row, room);
+            if (cell.data() != room && !cell.empty()) {
+                room = Room(cell.size() + 1);
+                std::memcpy(room, cell.data(), cell.size());
+            }
+            used_ += cell.size();
+            text_[used_++] = ',';  // a field's end; the byte itself is never read
+            bytes += cell.size();
+            empty = empty && cell.empty();
             if (frame_.MayHoldLineBreaks(c)) {
-                line_ += LineBreaks(field);
+                line_ += LineBreaks(cell);
             }
         }
+        starts_[kept] = used_;
+        record.plainText = std::string_view(text_.data(), used_ - 1);
+        record.SetLineFields(starts_, kept);
+        record.droppedFields = count - kept;
         ++line_;
         if (empty || (count == 1 && record[0].find_first_not_of(" \t") == std::string::npos)) {
             continue;  // a blank line: no record

@@ -27,6 +27,11 @@ public:
 
     const std::vector<std::string>& Names() const { return names_; }
     std::size_t Rows() const { return rows_; }
+    // The most bytes a cell of numbers takes.
+    static constexpr std::size_t kMostNumberBytes = 64;
+    // The text of a cell: a number's written at room (kMostNumberBytes
+    // free), any other text where it is kept.
+    std::string_view CellText(std::size_t column, std::size_t row, char* room) const;
     // Appends the text of a cell.
     void Cell(std::size_t column, std::size_t row, std::string& out) const;
     // Whether a cell of the column can be text with line breaks (numbers never are).
@@ -67,8 +72,13 @@ public:
     std::size_t Row() const { return row_ - 1; }
 
 private:
+    char* Room(std::size_t bytes);
+
     const FrameColumns& frame_;
     std::size_t maxRecordBytes_;
+    std::string text_ = std::string(1024, '\0');  // the row's cells, as a line holds them
+    std::size_t used_ = 0;
+    std::vector<std::size_t> starts_;
     std::size_t row_ = 0;
     std::int64_t line_ = 2;  // the header is line 1
 };

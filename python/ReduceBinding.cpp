@@ -16,7 +16,6 @@
 #include <QLocale>
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <future>
 #include <cmath>
@@ -189,35 +188,8 @@ private:
         notes.resize(rows, 0);
     }
 
-    // The window's answer, one decimal, as the number its text shows
-    // (written with a full stop, so from_chars reads it whatever the locale).
-    double YOf(double yAngle) {
-        yText_.clear();
-        convert::AppendAnswerText(yText_, yAngle, ".");
-        // The common text, up to six digits and one decimal, is tenths: a
-        // whole number divided by ten, as correctly rounded as reading it.
-        const std::size_t size = yText_.size();
-        const std::size_t sign = size > 0 && yText_[0] == '-' ? 1 : 0;
-        if (size >= sign + 3 && size <= sign + 8 && yText_[size - 2] == '.') {
-            std::int64_t tenths = 0;
-            bool digits = true;
-            for (std::size_t i = sign; i < size && digits; ++i) {
-                if (i != size - 2) {
-                    const auto digit = static_cast<unsigned char>(yText_[i] - '0');
-                    digits = digit <= 9;
-                    tenths = tenths * 10 + digit;
-                }
-            }
-            if (digits) {
-                const double value = static_cast<double>(tenths) / 10.0;
-                return sign != 0 ? -value : value;
-            }
-        }
-        double value = kNaN;
-        const char* begin = yText_.data();
-        std::from_chars(begin, begin + size, value);
-        return value;
-    }
+    // The window's answer, one decimal, as the number its text shows.
+    static double YOf(double yAngle) { return convert::AnswerNumber(yAngle); }
 
     // Nanoseconds since 1970 as pandas keeps moments; NaT past what it holds.
     static std::int64_t NanosecondsOf(std::int64_t seconds) {
@@ -245,7 +217,6 @@ private:
     std::vector<int> sources_;
     std::vector<std::vector<std::string>> fields_;
     bool compass_ = false;
-    std::string yText_;
     std::vector<std::string> noteTable_{std::string()};
     std::unordered_map<std::string, std::uint32_t> noteIndex_;
     std::uint32_t lastNote_ = 0;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -53,6 +57,53 @@ TEST(AnswerText, FixedWithOneDecimalUnderEverySeparator) {
             EXPECT_EQ(convert::AnswerText(r.value, settings).toStdString(),
                       Respell(r.text, separator).toStdString());
         }
+    }
+}
+
+// The number a text shows, read back from it: "NAN" and "INF" as themselves.
+double ReadBack(const std::string& text) {
+    if (text == "NAN") {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    double number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    EXPECT_EQ(end, text.data() + text.size()) << text;
+    if (ec == std::errc::result_out_of_range) {
+        return text[0] == '-' ? -HUGE_VAL : HUGE_VAL;  // past the largest double, as strtod reads it
+    }
+    EXPECT_TRUE(ec == std::errc()) << text;
+    return number;
+}
+
+void ExpectSameNumber(double value) {
+    std::string text;
+    convert::AppendAnswerText(text, value, ".");
+    const double shown = ReadBack(text);
+    const double number = convert::AnswerNumber(value);
+    if (std::isnan(shown)) {
+        EXPECT_TRUE(std::isnan(number)) << value;
+    } else {
+        // Bit for bit: "0.0" is +0, never -0.
+        EXPECT_EQ(std::signbit(number), std::signbit(shown)) << value << " shows " << text;
+        EXPECT_EQ(number, shown) << value << " shows " << text;
+    }
+}
+
+TEST(AnswerText, TheAnswersNumberIsWhatItsTextReadsAs) {
+    for (const AnswerRow& r : kAnswers) {
+        SCOPED_TRACE(r.text);
+        ExpectSameNumber(r.value);
+    }
+    // Angles as the solver gives them, ties of a twentieth and values
+    // beyond ten thousand, where the text takes the long way.
+    std::mt19937_64 random(41);
+    std::uniform_real_distribution<double> angle(-720.0, 720.0);
+    std::uniform_int_distribution<int> twentieths(-7200, 7200);
+    std::uniform_real_distribution<double> large(-1e7, 1e7);
+    for (int i = 0; i < 20000; ++i) {
+        ExpectSameNumber(angle(random));
+        ExpectSameNumber(twentieths(random) / 20.0);
+        ExpectSameNumber(large(random));
     }
 }
 

@@ -83,12 +83,14 @@ def test_a_frame_of_numbers_reads_as_its_csv(program, tmp_path):
     """Floats, integers and missing values of a typed frame: the text to_csv
     gives them is what the command reads."""
     frame = pd.DataFrame({
-        "longitude": [237.8, 237.8, np.nan, 237.8],
-        "latitude": [37.45, 37.45, 37.45, 37.45],
-        "date": ["2001-06-21"] * 4,
-        "time": ["10:30", "12:05:30", "11:00", "9:15"],
-        "hours_to_gmt": [7, 7, 7, 7],
-        "shadow_angle": [45.0, 300.5, 45.0, 0.1],
+        # Numbers as instruments and sheets give them: a few decimals, more
+        # than six, whole floats, a negative zero, beyond a billion.
+        "longitude": [237.8, 237.8, np.nan, 237.8, 237.81234567, -122.2, 1234567890123.5, -0.0],
+        "latitude": [37.45, 37.45, 37.45, 37.45, 37.4512345678901, 37.45, 37.0, 0.0001],
+        "date": ["2001-06-21"] * 8,
+        "time": ["10:30", "12:05:30", "11:00", "9:15", "10:30", "10:30", "10:30", "10:30"],
+        "hours_to_gmt": [7, 7, 7, 7, 7, -8, 7, 0],
+        "shadow_angle": [45.0, 300.5, 45.0, 0.1, 370.25, 45.123456, 360.0, 1e-4],
     })
     path = tmp_path / "typed.csv"
     frame.to_csv(path, index=False)
@@ -101,6 +103,31 @@ def test_a_frame_of_numbers_reads_as_its_csv(program, tmp_path):
     assert list(reduced.columns[:6]) == list(frame.columns)
     assert reduced["shadow_angle"].dtype == np.float64  # the frame's own columns as they were
     assert reduced["utc"].dt.tz is not None
+
+
+def test_a_frame_as_wide_as_a_header_may_be_reads_as_its_csv(program, tmp_path):
+    """A sheet of 10,000 columns, the most a header may have, gives the
+    command's answers; one more is refused with the command's words."""
+    frame = pd.read_csv(EXAMPLES / "morning.csv", dtype=str, keep_default_na=False).head(3)
+    arguments = CASES[0][1]
+    for columns, status in ((10_000, 0), (10_001, 2)):
+        extra = pd.DataFrame({f"remark {i}": [f"r{i}"] * len(frame) for i in range(columns - frame.shape[1])})
+        wide = pd.concat([frame, extra], axis=1)
+        path = tmp_path / "wide.csv"
+        wide.to_csv(path, index=False)
+        done, output, messages = run_series(program, *arguments, str(path))
+        assert done == status
+        if status == 2:
+            assert "the header has more than 10000 fields" in messages
+            with pytest.raises(OSError, match="the header has more than 10000 fields"):
+                umbrant.reduce(wide, **keywords(arguments))
+            continue
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            reduced = umbrant.reduce(wide, **keywords(arguments))
+        assert written_back(reduced) == command_answers(output)
+        assert [str(w.message) for w in caught] == [line.replace(str(path), "<DataFrame>", 1)
+                                                    for line in messages.splitlines()]
 
 
 SHEETS = sorted(p.name for p in SPREADSHEETS.glob("*.csv") if p.name != "expected.csv")
