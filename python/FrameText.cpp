@@ -101,6 +101,9 @@ char* PutShortest(char* p, double value, std::string_view separator) {
 std::int64_t LineBreaks(std::string_view text) {
     std::int64_t breaks = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) > '\r') {
+            continue;  // most characters: one comparison
+        }
         if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
             ++breaks;
         }
@@ -109,13 +112,19 @@ std::int64_t LineBreaks(std::string_view text) {
 }
 
 // Whether every filled cell is a str of ASCII alone (compact: its
-// characters follow the object), the common column of texts.
-bool AsciiOnly(PyObject* const* objects, const bool* missing, std::size_t rows) {
+// characters follow the object), the common column of texts; longest, the
+// most characters of one.
+bool AsciiOnly(PyObject* const* objects, const bool* missing, std::size_t rows, std::size_t& longest) {
+    longest = 0;
     for (std::size_t row = 0; row < rows; ++row) {
         PyObject* object = objects[row];
-        if (!missing[row] && (object == nullptr || !PyUnicode_CheckExact(object) || !PyUnicode_IS_COMPACT_ASCII(object))) {
+        if (missing[row]) {
+            continue;
+        }
+        if (object == nullptr || !PyUnicode_CheckExact(object) || !PyUnicode_IS_COMPACT_ASCII(object)) {
             return false;
         }
+        longest = std::max(longest, static_cast<std::size_t>(PyUnicode_GET_LENGTH(object)));
     }
     return true;
 }
@@ -180,10 +189,15 @@ FrameColumns::FrameColumns(std::vector<std::string> names, const py::list& colum
             throw std::invalid_argument("a column's values and missing flags are arrays of one length");
         }
         keep_.push_back(values);
+        if (kind != "o") {
+            mostRowBytes_ += (kind == "b" ? sizeof "False" : kMostNumberBytes) + 1;  // and a delimiter
+        }
         if (kind == "o") {
             PyObject* const* objects = static_cast<PyObject* const*>(values.data());
-            if (AsciiOnly(objects, column.missing, rows)) {
+            std::size_t longest = 0;
+            if (AsciiOnly(objects, column.missing, rows, longest)) {
                 column.kind = Kind::AsciiTexts;
+                mostRowBytes_ += longest + 1;
                 column.objects = objects;
                 columns_.push_back(std::move(column));
                 continue;
@@ -207,7 +221,9 @@ FrameColumns::FrameColumns(std::vector<std::string> names, const py::list& colum
                     throw py::error_already_set();  // a lone surrogate, say
                 }
                 column.texts[row] = std::string_view(utf8, static_cast<std::size_t>(size));
+                longest = std::max(longest, column.texts[row].size());
             }
+            mostRowBytes_ += longest + 1;
         }
         columns_.push_back(std::move(column));
     }
@@ -272,14 +288,6 @@ std::string MakeFrameText(const FrameColumns& frame, char delimiter) {
     return text;
 }
 
-// Room for bytes more after the row's text so far.
-char* FrameRecords::Room(std::size_t bytes) {
-    if (text_.size() - used_ < bytes) {
-        text_.resize(std::max(2 * text_.size(), used_ + bytes));
-    }
-    return text_.data() + used_;
-}
-
 bool FrameRecords::Next(series::CsvRecord& record) {
     const std::size_t count = frame_.Names().size();
     // Past the fields a reader keeps, the last one is refilled, as the
@@ -288,6 +296,10 @@ bool FrameRecords::Next(series::CsvRecord& record) {
     if (kept == 0) {
         return false;  // no columns: no records
     }
+    // Room for the longest row: its cells one after another, each followed
+    // by a delimiter byte, as a line holds them.
+    text_.resize(frame_.MostRowBytes());
+    starts_.resize(kept + 1);
     while (row_ < frame_.Rows()) {
         const std::size_t row = row_++;
         record.Clear();
@@ -295,35 +307,32 @@ bool FrameRecords::Next(series::CsvRecord& record) {
         record.plain = false;
         record.unterminatedQuote = false;
         record.tooLong = false;
-        // The row's cells one after another in text_, each followed by a
-        // delimiter byte, as a line holds them: numbers are written there,
-        // texts copied.
-        starts_.resize(kept + 1);
-        used_ = 0;
+        // Numbers are written in place, texts copied.
+        char* const line = text_.data();
+        char* p = line;
         std::size_t bytes = count - 1;  // the delimiters
         bool empty = true;
         for (std::size_t c = 0; c < count; ++c) {
             if (c >= kept) {
-                used_ = starts_[kept - 1];
+                p = line + starts_[kept - 1];
             }
-            starts_[std::min(c, kept - 1)] = used_;
-            char* room = Room(FrameColumns::kMostNumberBytes);
-            const std::string_view cell = frame_.CellText(c, row, room);
-            if (cell.data() != room && !cell.empty()) {
-                room = Room(cell.size() + 1);
-                std::memcpy(room, cell.data(), cell.size());
+            starts_[std::min(c, kept - 1)] = static_cast<std::size_t>(p - line);
+            const std::string_view cell = frame_.CellText(c, row, p);
+            if (cell.data() != p && !cell.empty()) {
+                std::memcpy(p, cell.data(), cell.size());
             }
-            used_ += cell.size();
-            text_[used_++] = ',';  // a field's end; the byte itself is never read
+            p += cell.size();
+            *p++ = ',';  // a field's end; the byte itself is never read
             bytes += cell.size();
             empty = empty && cell.empty();
             if (frame_.MayHoldLineBreaks(c)) {
                 line_ += LineBreaks(cell);
             }
         }
-        starts_[kept] = used_;
-        record.plainText = std::string_view(text_.data(), used_ - 1);
+        starts_[kept] = static_cast<std::size_t>(p - line);
+        record.plainText = std::string_view(line, starts_[kept] - 1);
         record.SetLineFields(starts_, kept);
+        starts_.resize(kept + 1);  // the record's vector, swapped for this one
         record.droppedFields = count - kept;
         ++line_;
         if (empty || (count == 1 && record[0].find_first_not_of(" \t") == std::string::npos)) {

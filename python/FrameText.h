@@ -34,6 +34,8 @@ public:
     std::string_view CellText(std::size_t column, std::size_t row, char* room) const;
     // Appends the text of a cell.
     void Cell(std::size_t column, std::size_t row, std::string& out) const;
+    // The most bytes a row's cells take, each with a delimiter after it.
+    std::size_t MostRowBytes() const { return mostRowBytes_; }
     // Whether a cell of the column can be text with line breaks (numbers never are).
     bool MayHoldLineBreaks(std::size_t column) const { return columns_[column].kind >= Kind::AsciiTexts; }
 
@@ -53,6 +55,7 @@ private:
     std::vector<std::string> names_;
     std::string separator_;
     std::size_t rows_ = 0;
+    std::size_t mostRowBytes_ = 0;
     std::vector<Column> columns_;
     std::vector<pybind11::object> keep_;  // the arrays and strings the views point into
 };
@@ -72,12 +75,9 @@ public:
     std::size_t Row() const { return row_ - 1; }
 
 private:
-    char* Room(std::size_t bytes);
-
     const FrameColumns& frame_;
     std::size_t maxRecordBytes_;
-    std::string text_ = std::string(1024, '\0');  // the row's cells, as a line holds them
-    std::size_t used_ = 0;
+    std::string text_;  // the row's cells, as a line holds them
     std::vector<std::size_t> starts_;
     std::size_t row_ = 0;
     std::int64_t line_ = 2;  // the header is line 1
