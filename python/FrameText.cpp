@@ -129,6 +129,25 @@ bool AsciiOnly(PyObject* const* objects, const bool* missing, std::size_t rows, 
     return true;
 }
 
+}  // namespace
+
+// A str's UTF-8, kept with the frame; the bytes a file read with
+// surrogateescape gave back as they were, as text given as CSV has them.
+// A lone surrogate of any other kind is no text a file can hold: an error
+// that names its cell.
+std::string_view FrameColumns::Utf8Of(PyObject* text, const std::string& name, std::size_t row) {
+    PyObject* bytes = PyUnicode_AsEncodedString(text, "utf-8", "surrogateescape");
+    if (bytes == nullptr) {
+        const py::error_already_set error;
+        throw py::value_error("column \"" + name + "\" at row position " + std::to_string(row) +
+                              ": the text is no Unicode a file can hold (" + error.what() + ")");
+    }
+    keep_.push_back(py::reinterpret_steal<py::object>(bytes));
+    return std::string_view(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
+}
+
+namespace {
+
 template <typename T>
 py::array_t<T, py::array::c_style | py::array::forcecast> ArrayOf(const py::handle& values) {
     return py::array_t<T, py::array::c_style | py::array::forcecast>::ensure(values);
@@ -215,12 +234,7 @@ FrameColumns::FrameColumns(std::vector<std::string> names, const py::list& colum
                         throw py::error_already_set();
                     }
                 }
-                Py_ssize_t size = 0;
-                const char* utf8 = PyUnicode_AsUTF8AndSize(object, &size);  // kept with the string
-                if (utf8 == nullptr) {
-                    throw py::error_already_set();  // a lone surrogate, say
-                }
-                column.texts[row] = std::string_view(utf8, static_cast<std::size_t>(size));
+                column.texts[row] = Utf8Of(object, names_[columns_.size()], row);
                 longest = std::max(longest, column.texts[row].size());
             }
             mostRowBytes_ += longest + 1;

@@ -40,6 +40,8 @@ public:
     bool MayHoldLineBreaks(std::size_t column) const { return columns_[column].kind >= Kind::AsciiTexts; }
 
 private:
+    std::string_view Utf8Of(PyObject* text, const std::string& name, std::size_t row);
+
     enum class Kind { Floats, Integers, Bools, AsciiTexts, Texts };  // texts last
     struct Column {
         Kind kind = Kind::Texts;

@@ -124,12 +124,23 @@ def _source_text(source):
     """The bytes of a file object or of CSV text; None for anything else."""
     if hasattr(source, "read"):
         data = source.read()
-        return data.encode("utf-8") if isinstance(data, str) else bytes(data)
+        return _utf8(data) if isinstance(data, str) else bytes(data)
     if isinstance(source, (bytes, bytearray, memoryview)):
         return bytes(source)
     if isinstance(source, str) and ("\n" in source or "\r" in source):
-        return source.encode("utf-8", "surrogateescape")
+        return _utf8(source)
     return None
+
+
+def _utf8(text):
+    """The UTF-8 of text, the bytes a file read with surrogateescape gave
+    back as they were; a lone surrogate of any other kind is a ValueError
+    that says where."""
+    try:
+        return text.encode("utf-8", "surrogateescape")
+    except UnicodeEncodeError as error:
+        raise ValueError(f"the text is no Unicode a file can hold at character {error.start} "
+                         f"({error.reason}: {text[error.start]!r})") from None
 
 
 def reduce(source, **options):

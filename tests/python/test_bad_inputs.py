@@ -31,8 +31,12 @@ RAISES = [
     (lambda: umbrant.reduce(READINGS, **PLACE, delimiter="ab"), ValueError, "delimiter"),
     (lambda: umbrant.reduce("shadow_angle,longitude,Lon\n45,1,2\n", latitude=3, date="2001-06-21",
                             hours_to_gmt=7), ValueError, "longitude"),
-    (lambda: umbrant.reduce(pd.DataFrame({"shadow_angle": ["\ud800"], "time": ["10:00"]}), **PLACE),
-     UnicodeError, ""),
+    # a lone surrogate (broken JSON, say) is no text a file holds: where it stands is said
+    (lambda: umbrant.reduce(pd.DataFrame({"shadow_angle": ["45", "\ud800"], "time": ["10:00", "10:01"]}),
+                            **PLACE), ValueError, 'column "shadow_angle" at row position 1'),
+    (lambda: umbrant.reduce("shadow_angle,time\n45,10:00\ud800\n", **PLACE), ValueError, "at character 26"),
+    (lambda: umbrant.reduce(io.StringIO("shadow_angle,time\n\udbff,10:00\n"), **PLACE), ValueError,
+     "at character 18"),
     (lambda: umbrant.sun_position(400.0, 0.0, "2001-06-21T12:00Z"), ValueError, "longitude"),
     (lambda: umbrant.sun_position(0.0, 95.0, "2001-06-21T12:00Z"), ValueError, "latitude"),
     (lambda: umbrant.sun_position(0.0, 0.0, "the morning"), ValueError, "utc"),
@@ -73,6 +77,18 @@ def test_a_bad_reading_is_a_note_with_empty_answers(frame, column):
     assert len(reduced) == len(frame)
     assert reduced["azimuth"].isna().all()
     assert column in reduced["note"].iloc[0]
+
+
+def test_bytes_a_file_gave_back_by_surrogateescape_read_as_the_file_has_them():
+    """A sheet read with errors="surrogateescape" (Latin-1 bytes in UTF-8)
+    gives a frame and a text with the same bytes, and the same note."""
+    angle = b"4\xb05".decode("utf-8", "surrogateescape")
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        from_text = umbrant.reduce(f"shadow_angle,time\n{angle},10:00\n", **PLACE)
+        from_frame = umbrant.reduce(pd.DataFrame({"shadow_angle": [angle], "time": ["10:00"]}), **PLACE)
+    assert from_text["note"].iloc[0] == from_frame["note"].iloc[0]
+    assert "shadow_angle" in from_frame["note"].iloc[0]
 
 
 def test_an_empty_frame_gives_the_answer_columns():
