@@ -229,6 +229,28 @@ char* PutBytes(char* p, const char* bytes, std::size_t count) {
 }  // namespace
 
 char* PutAnswerText(char* p, double value, std::string_view separator) {
+    unsigned tenths = 0;
+    if (separator.size() == 1 && CommonTenths(value, tenths)) {
+        // Most answers, as CommonFixed spells them: the sign, the whole
+        // degrees (below 10^4), the separator, the tenth.
+        if (value < 0 && tenths != 0) {
+            *p++ = '-';
+        }
+        const unsigned whole = tenths / 10;
+        if (whole >= 100) {
+            if (whole >= 1000) {
+                *p++ = static_cast<char>('0' + whole / 1000);
+            }
+            *p++ = static_cast<char>('0' + whole / 100 % 10);
+        }
+        if (whole >= 10) {
+            *p++ = static_cast<char>('0' + whole / 10 % 10);
+        }
+        *p++ = static_cast<char>('0' + whole % 10);
+        *p++ = separator[0];
+        *p++ = static_cast<char>('0' + tenths % 10);
+        return p;
+    }
     const AnswerPieces pieces = Answer(value);
     p = PutBytes(p, pieces.before, static_cast<std::size_t>(pieces.beforeLength));
     if (pieces.separated && separator.size() == 1) {

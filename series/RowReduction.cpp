@@ -56,7 +56,15 @@ const std::int64_t kLastCheckedDay = solar::JulianDayNumber(2100, 12, 31);
 }  // namespace
 
 RowReducer::RowReducer(const Layout& layout, const ReductionSettings& settings)
-    : layout_(layout), settings_(settings), plain_(settings.forms.format) {}
+    : layout_(layout), settings_(settings), plain_(settings.forms.format) {
+    highSunWarning_ = "Sun above ";
+    AppendShortest(highSunWarning_, settings_.highSunDegrees, settings_.forms.decimalSeparator);
+    highSunWarning_ += " degrees: the time moves the azimuth most";
+    const Column time = layout_.Has(Column::Timestamp) ? Column::Timestamp : Column::Time;
+    if (layout_.Has(time)) {
+        timeField_ = static_cast<std::size_t>(layout_.Index(time));
+    }
+}
 
 // The field as UTF-16 for the window's conversions; ASCII without an allocation.
 QStringView RowReducer::Utf16(std::string_view field) {
@@ -107,7 +115,9 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
         return;
     }
 
-    if (IsNoReading(record)) {
+    // A reading has its time: most rows are told by its first character.
+    const std::string_view time = timeField_ ? record.View(*timeField_) : std::string_view();
+    if (timeField_ && (time.empty() || time.front() == ' ') && IsNoReading(record)) {
         result.status = RowResult::Status::NotAReading;
         result.badColumns = 0;
         result.note = "not a reading";
@@ -116,7 +126,7 @@ void RowReducer::Reduce(const CsvRecord& record, RowResult& result) {
     convert::ReadingValues& v = result.values;
     result.badColumns = 0;
     const TextForms& forms = settings_.forms;
-    const auto field = [&](Column c) {
+    const auto field = [&](Column c) __attribute__((always_inline)) {
         return record.View(static_cast<std::size_t>(layout_.Index(c)));
     };
     // Each column on its own, as the window reads its fields: a bad one is
@@ -368,10 +378,7 @@ void RowReducer::AppendWarnings(const convert::ReadingValues& v, double altitude
     if (altitude < 0.0) {
         AppendItem(note, "Sun below the horizon");
     } else if (altitude > settings_.highSunDegrees) {
-        std::string text = "Sun above ";
-        AppendShortest(text, settings_.highSunDegrees, settings_.forms.decimalSeparator);
-        text += " degrees: the time moves the azimuth most";
-        AppendItem(note, text);
+        AppendItem(note, highSunWarning_);
     }
     if (!(v.shadowAngle >= 0.0 && v.shadowAngle <= 360.0)) {
         AppendItem(note, "shadow angle outside 0 to 360");
@@ -447,6 +454,22 @@ bool DayAndSecond(double julianDate, std::int64_t& julianDay, std::int64_t& seco
     return true;
 }
 
+// "-MM-DDTHH:MM:SSZ" of a moment, its second of the day in [0, 86400).
+char* PutMonthDayAndTime(char* p, int month, int day, int secondOfDay) {
+    *p++ = '-';
+    p = PutTwoDigits(p, month);
+    *p++ = '-';
+    p = PutTwoDigits(p, day);
+    *p++ = 'T';
+    p = PutTwoDigits(p, secondOfDay / 3600);
+    *p++ = ':';
+    p = PutTwoDigits(p, secondOfDay / 60 % 60);
+    *p++ = ':';
+    p = PutTwoDigits(p, secondOfDay % 60);
+    *p++ = 'Z';
+    return p;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> UtcSeconds(double julianDate) {
@@ -469,9 +492,17 @@ char* PutUtc(char* p, double julianDate) {
     if (!DayAndSecond(julianDate, julianDay, second)) {
         return p;
     }
+    const std::int64_t days = julianDay - kUnixEpochJulianDay;
+    if (days >= kFirstDayOfYear1 && days < kFirstDayOfYear10000) {
+        int year = 0, month = 0, day = 0;
+        CivilFromDaysOfYears1To9999(days, year, month, day);
+        p = PutTwoDigits(p, year / 100);
+        p = PutTwoDigits(p, year % 100);
+        return PutMonthDayAndTime(p, month, day, static_cast<int>(second));
+    }
     std::int64_t year = 0;
     int month = 0, day = 0;
-    CivilFromDays(julianDay - kUnixEpochJulianDay, year, month, day);
+    CivilFromDays(days, year, month, day);
     if (year < 0) {
         *p++ = '-';
         year = -year;
@@ -483,19 +514,7 @@ char* PutUtc(char* p, double julianDate) {
     } else {
         p = std::to_chars(p, p + 19, year).ptr;  // |year| < 2^63
     }
-    *p++ = '-';
-    p = PutTwoDigits(p, month);
-    *p++ = '-';
-    p = PutTwoDigits(p, day);
-    *p++ = 'T';
-    const auto secondOfDay = static_cast<int>(second);  // [0, 86400)
-    p = PutTwoDigits(p, secondOfDay / 3600);
-    *p++ = ':';
-    p = PutTwoDigits(p, secondOfDay / 60 % 60);
-    *p++ = ':';
-    p = PutTwoDigits(p, secondOfDay % 60);
-    *p++ = 'Z';
-    return p;
+    return PutMonthDayAndTime(p, month, day, static_cast<int>(second));
 }
 
 }  // namespace series

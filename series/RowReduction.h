@@ -80,6 +80,8 @@ private:
     ZoneCache zones_;
     ModelDeclinations model_;
     std::string zoneNote_;  // a skipped or repeated local time, for the note
+    std::string highSunWarning_;  // "Sun above 70 degrees: ..."
+    std::optional<std::size_t> timeField_;  // the time's or the timestamp's field
     bool forMessage_ = false;  // field texts escaped and cut, for Message
     std::u16string scratch_;
     QString wide_;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +105,29 @@ TEST(AnswerText, TheAnswersNumberIsWhatItsTextReadsAs) {
         ExpectSameNumber(angle(random));
         ExpectSameNumber(twentieths(random) / 20.0);
         ExpectSameNumber(large(random));
+    }
+}
+
+TEST(AnswerText, TheUtf8TextIsTheWindowsTextUnderEverySeparator) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> angle(-10000.0, 10000.0);
+    std::uniform_int_distribution<int> twentieths(-200000, 200000);
+    std::vector<double> values;
+    for (const AnswerRow& r : kAnswers) {
+        values.push_back(r.value);
+    }
+    for (int i = 0; i < 5000; ++i) {
+        values.push_back(angle(random));
+        values.push_back(twentieths(random) / 20.0);  // ties of a twentieth, below and beyond 10^4
+    }
+    for (const QString& separator : kSeparators) {
+        const auto settings = WithDecimalSeparator(separator);
+        const std::string utf8 = separator.toStdString();
+        for (const double value : values) {
+            std::string text;
+            convert::AppendAnswerText(text, value, utf8);
+            ASSERT_EQ(text, convert::AnswerText(value, settings).toStdString()) << value;
+        }
     }
 }
 

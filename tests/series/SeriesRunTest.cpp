@@ -3,6 +3,7 @@
 #include "convert/Calculation.h"
 #include "convert/CalculationTexts.h"
 #include "convert/FormatSettings.h"
+#include "series/CivilDays.h"
 #include "series/NumberText.h"
 #include "series/RowReduction.h"
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -488,6 +490,11 @@ TEST(UtcText, RoundsToTheSecondAcrossDaysAndEras) {
         {1721425.5, "0001-01-01T00:00:00Z"},
         {1721059.5, "0000-01-01T00:00:00Z"},
         {1720694.5, "-0001-01-01T00:00:00Z"},
+        {1721425.5 - 1.0 / 86400, "0000-12-31T23:59:59Z"},   // the last second before the year 1
+        {5373484.5 - 1.0 / 86400, "9999-12-31T23:59:59Z"},   // the last of the four-digit years
+        {5373484.5, "10000-01-01T00:00:00Z"},
+        {2451603.5, "2000-02-29T00:00:00Z"},                  // a leap day of a leap century
+        {2488128.5, "2100-03-01T00:00:00Z"},                  // after a February of 28 days
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.utc);
@@ -498,6 +505,20 @@ TEST(UtcText, RoundsToTheSecondAcrossDaysAndEras) {
     std::string none;
     series::AppendUtc(none, 1e300);
     EXPECT_EQ(none, "");
+}
+
+TEST(CivilDays, EveryDayOfTheFourDigitYearsIsTheErasDate) {
+    // The 32-bit steps against the eras of 400 years, day by day, and the
+    // count of each date back.
+    for (std::int64_t days = series::kFirstDayOfYear1; days < series::kFirstDayOfYear10000; ++days) {
+        std::int64_t year = 0;
+        int month = 0, day = 0;
+        series::CivilFromDays(days, year, month, day);
+        int fastYear = 0, fastMonth = 0, fastDay = 0;
+        series::CivilFromDaysOfYears1To9999(days, fastYear, fastMonth, fastDay);
+        ASSERT_EQ(std::tie(year, month, day), std::make_tuple(std::int64_t{fastYear}, fastMonth, fastDay)) << days;
+        ASSERT_EQ(series::DaysFromCivil(year, month, day), days);
+    }
 }
 
 TEST(Fixed3, RoundsAndDropsTheSignOfZero) {
