@@ -110,7 +110,20 @@ public:
             AppendSlots(out, 0, noteAt_, record, result);
             return;
         }
-        if (copyPlainLines_ && record.plain && record.size() == fieldCount_) {
+        const int answers = plan_.declinations ? OutputColumns::kNote : OutputColumns::kDeclination;
+        const bool copyLine = copyPlainLines_ && record.plain && record.size() == fieldCount_;
+        if (copyLine && record.plainText.size() <= kMostLineBytesWithAnswers &&
+            result.status == RowResult::Status::Reduced && plainAnswers_ &&
+            separator_.size() <= kMostSeparatorBytes) {
+            // Most rows: the line and every answer in one buffer, appended once.
+            char text[kMostLineBytesWithAnswers + OutputColumns::kNote * kMostAnswerBytes];
+            std::memcpy(text, record.plainText.data(), record.plainText.size());
+            if (char* end = PutAnswers(text + record.plainText.size(), answers, result)) {
+                out.append(text, static_cast<std::size_t>(end - text));
+                return;
+            }
+        }
+        if (copyLine) {
             out += record.plainText;
         } else {
             for (std::size_t i = 0; i < fieldCount_; ++i) {
@@ -120,7 +133,6 @@ public:
                 AppendField(out, record, i);
             }
         }
-        const int answers = plan_.declinations ? OutputColumns::kNote : OutputColumns::kDeclination;
         if (result.status != RowResult::Status::Reduced) {
             out.append(static_cast<std::size_t>(answers), delimiter_);
             return;
@@ -171,6 +183,9 @@ private:
         AppendCsvField(out, i < record.size() ? record.View(i) : std::string_view(), delimiter_);
     }
 
+    // The longest line copied into the answers' buffer: readings take a
+    // few dozen bytes.
+    static constexpr std::size_t kMostLineBytesWithAnswers = 256;
     // The most bytes an answer and the delimiter before it take in PutAnswers.
     static constexpr std::size_t kMostSeparatorBytes = 16;
     static constexpr std::size_t kMostAnswerBytes =
@@ -439,7 +454,7 @@ int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, Series
     CsvRecord record;
     RowResult result;
     std::string head, tail;
-    std::string plainNote;  // the last note written as it stands, without quotes
+    std::string plainNotes[2];  // the last notes written as they stand, without quotes
     bool someBad = false;
     for (const auto& input : plan.inputs) {
         progress.Start(input->name);
@@ -468,14 +483,16 @@ int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, Series
                 if (!plan.columns.NoteFirst()) {
                     composer.Append(writer.BeginPlainField(), record, result);
                 }
-                // Most notes repeat one text ("Sun below the horizon"): one
-                // seen to need no quotes is copied without a second look.
-                if (result.note.empty() || result.note == plainNote) {
+                // Most notes repeat a text or two ("Sun below the horizon",
+                // "Sun above 70 degrees: ..."): the last two seen to need no
+                // quotes are copied without a second look.
+                if (result.note.empty() || result.note == plainNotes[0] || result.note == plainNotes[1]) {
                     writer.Raw(result.note);
                 } else {
                     writer.Field(result.note);
                     if (!NeedsCsvQuotes(result.note, writer.delimiter())) {
-                        plainNote = result.note;
+                        plainNotes[1].swap(plainNotes[0]);
+                        plainNotes[0] = result.note;
                     }
                 }
                 if (!tail.empty()) {
