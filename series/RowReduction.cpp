@@ -455,17 +455,20 @@ bool DayAndSecond(double julianDate, std::int64_t& julianDay, std::int64_t& seco
 }
 
 // "-MM-DDTHH:MM:SSZ" of a moment, its second of the day in [0, 86400).
-char* PutMonthDayAndTime(char* p, int month, int day, int secondOfDay) {
+inline char* PutMonthDayAndTime(char* p, int month, int day, int secondOfDay) {
+    const int hour = secondOfDay / 3600;
+    const int secondOfHour = secondOfDay - hour * 3600;
+    const int minute = secondOfHour / 60;
     *p++ = '-';
     p = PutTwoDigits(p, month);
     *p++ = '-';
     p = PutTwoDigits(p, day);
     *p++ = 'T';
-    p = PutTwoDigits(p, secondOfDay / 3600);
+    p = PutTwoDigits(p, hour);
     *p++ = ':';
-    p = PutTwoDigits(p, secondOfDay / 60 % 60);
+    p = PutTwoDigits(p, minute);
     *p++ = ':';
-    p = PutTwoDigits(p, secondOfDay % 60);
+    p = PutTwoDigits(p, secondOfHour - minute * 60);
     *p++ = 'Z';
     return p;
 }
