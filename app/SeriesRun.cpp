@@ -105,22 +105,30 @@ public:
     // as they stand when it is the output's.
     void SetInputDelimiter(char delimiter) { copyPlainLines_ = delimiter == delimiter_; }
 
-    void Append(std::string& out, const CsvRecord& record, const RowResult& result) {
+    // plainNote, when given, is the note, known to need no quotes: most
+    // rows append it after their answers, at once, and give true.
+    bool Append(std::string& out, const CsvRecord& record, const RowResult& result,
+                const std::string* plainNote = nullptr) {
         if (!plan_.appended) {
             AppendSlots(out, 0, noteAt_, record, result);
-            return;
+            return false;
         }
         const int answers = plan_.declinations ? OutputColumns::kNote : OutputColumns::kDeclination;
         const bool copyLine = copyPlainLines_ && record.plain && record.size() == fieldCount_;
         if (copyLine && record.plainText.size() <= kMostLineBytesWithAnswers &&
             result.status == RowResult::Status::Reduced && plainAnswers_ &&
             separator_.size() <= kMostSeparatorBytes) {
-            // Most rows: the line and every answer in one buffer, appended once.
-            char text[kMostLineBytesWithAnswers + OutputColumns::kNote * kMostAnswerBytes];
+            // Most rows: the line, every answer and the note in one buffer, appended once.
+            char text[kMostLineBytesWithAnswers + OutputColumns::kNote * kMostAnswerBytes + 1 + kMostNoteBytes];
             std::memcpy(text, record.plainText.data(), record.plainText.size());
             if (char* end = PutAnswers(text + record.plainText.size(), answers, result)) {
+                const bool withNote = plainNote != nullptr && plainNote->size() <= kMostNoteBytes;
+                if (withNote) {
+                    *end++ = delimiter_;
+                    end = std::copy(plainNote->begin(), plainNote->end(), end);
+                }
                 out.append(text, static_cast<std::size_t>(end - text));
-                return;
+                return withNote;
             }
         }
         if (copyLine) {
@@ -135,20 +143,21 @@ public:
         }
         if (result.status != RowResult::Status::Reduced) {
             out.append(static_cast<std::size_t>(answers), delimiter_);
-            return;
+            return false;
         }
         // Most rows: every answer in one buffer, appended once.
         if (plainAnswers_ && separator_.size() <= kMostSeparatorBytes) {
             char text[OutputColumns::kNote * kMostAnswerBytes];
             if (char* end = PutAnswers(text, answers, result)) {
                 out.append(text, static_cast<std::size_t>(end - text));  // pointer and count: no replace()
-                return;
+                return false;
             }
         }
         for (int k = 0; k < answers; ++k) {
             out.push_back(delimiter_);
             AppendAnswer(out, k, result);
         }
+        return false;
     }
 
     // The fields after the note, without a delimiter before the first.
@@ -186,6 +195,7 @@ private:
     // The longest line copied into the answers' buffer: readings take a
     // few dozen bytes.
     static constexpr std::size_t kMostLineBytesWithAnswers = 256;
+    static constexpr std::size_t kMostNoteBytes = 128;  // the common warnings, two or three of them
     // The most bytes an answer and the delimiter before it take in PutAnswers.
     static constexpr std::size_t kMostSeparatorBytes = 16;
     static constexpr std::size_t kMostAnswerBytes =
@@ -480,15 +490,19 @@ int ReduceAll(const RunPlan& plan, CsvWriter& writer, Progress& progress, Series
                 composer.Append(head, record, result);
                 checks->Add(*input, record, result, head, tail, writer);
             } else {
-                if (!plan.columns.NoteFirst()) {
-                    composer.Append(writer.BeginPlainField(), record, result);
-                }
                 // Most notes repeat a text or two ("Sun below the horizon",
                 // "Sun above 70 degrees: ..."): the last two seen to need no
                 // quotes are copied without a second look.
-                if (result.note.empty() || result.note == plainNotes[0] || result.note == plainNotes[1]) {
+                const bool plainNote =
+                    result.note.empty() || result.note == plainNotes[0] || result.note == plainNotes[1];
+                bool noteWritten = false;
+                if (!plan.columns.NoteFirst()) {
+                    noteWritten = composer.Append(writer.BeginPlainField(), record, result,
+                                                  plainNote ? &result.note : nullptr);
+                }
+                if (!noteWritten && plainNote) {
                     writer.Raw(result.note);
-                } else {
+                } else if (!noteWritten) {
                     writer.Field(result.note);
                     if (!NeedsCsvQuotes(result.note, writer.delimiter())) {
                         plainNotes[1].swap(plainNotes[0]);
