@@ -623,7 +623,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams, NotebookR
         std::vector<SamFile> samFiles;
         std::vector<std::string> leftAsTheyWere;  // sample files not written, each a message
         if (options.sam) {
-            SamPlan sam = PlanLocalities(*options.sam, Localities(oriented, streams));
+            SamPlan sam = PlanLocalities(*options.sam, Localities(oriented, streams), streams);
             madeFolders.insert(madeFolders.end(), sam.madeFolders.begin(), sam.madeFolders.end());
             samFiles = std::move(sam.files);
             leftAsTheyWere = std::move(sam.leftAsTheyWere);
@@ -655,6 +655,7 @@ int RunNotebooks(const RunOptions& options, const RunStreams& streams, NotebookR
         // A locality's files are many: each is written out and closed as it
         // goes, and waits under its temporary name.
         for (SamFile& f : samFiles) {
+            StopIfInterrupted(streams);  // the files written so far wait under their temporary names
             OutputFile& file = outputs.Open(f.planned);
             Write(file, f.text, "--sam");
             outputs.Finish(file, "--sam");

@@ -162,7 +162,8 @@ void RemoveMadeFolders(const std::vector<std::string>& folders) {
     }
 }
 
-SamPlan PlanLocalities(const std::string& folder, const magic::SamLocalities& localities) {
+SamPlan PlanLocalities(const std::string& folder, const magic::SamLocalities& localities,
+                       const RunStreams& streams) {
     SamPlan plan;
     try {
         if (MakeOutputFolder("--sam", folder, true)) {
@@ -172,6 +173,7 @@ SamPlan PlanLocalities(const std::string& folder, const magic::SamLocalities& lo
         std::vector<std::string> clashes;
         const FoldedNames sites = NamesIn(folder);
         for (const magic::SamLocality& locality : localities.localities) {
+            StopIfInterrupted(streams);  // the folders made so far removed on the way out
             const std::string site = base + locality.site;
             AddClash(clashes, sites, locality.site, folder);
             if (MakeOutputFolder("--sam", site, false)) {

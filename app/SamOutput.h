@@ -5,6 +5,7 @@
 // that is there already.
 
 #include "files/OutputPlan.h"
+#include "files/StandardStreams.h"
 #include "magic/SamLocality.h"
 
 #include <optional>
@@ -32,7 +33,8 @@ struct SamPlan {
 // regular file, a file that cannot be read. Folders made before the error
 // are removed again. A sample file whose line 2 is no orientation line is
 // not planned: it is named in leftAsTheyWere.
-SamPlan PlanLocalities(const std::string& folder, const magic::SamLocalities& localities);
+SamPlan PlanLocalities(const std::string& folder, const magic::SamLocalities& localities,
+                       const RunStreams& streams);
 
 // The folders made, removed again where they are still empty (last first).
 void RemoveMadeFolders(const std::vector<std::string>& folders);

@@ -201,6 +201,40 @@ def test_ctrl_c_interrupts_a_long_run_and_leaves_the_folder_as_it_was(tmp_path, 
     assert time.monotonic() - started < 30
 
 
+def test_ctrl_c_stops_write_sam_while_it_writes_the_localities(tmp_path):
+    """A season's localities, thousands of sample files: Ctrl+C a third of
+    the way through stops the call well before a whole run would end, and
+    the folder is left as it was."""
+    lines = (EXAMPLES / "bodega-orient.txt").read_text().splitlines()
+    season = lines[:2]
+    for copy in range(600):
+        for line in lines[2:]:
+            fields = line.split("\t")
+            fields[0] = f"{copy:03d}{fields[0][2:]}"  # names as short as the sample files take
+            season.append("\t".join(fields))
+    notebook = tmp_path / "season.txt"
+    notebook.write_text("\n".join(season) + "\n")
+    warnings.simplefilter("ignore", umbrant.ReadingWarning)
+    runs = []
+    for run in range(2):  # the faster of two whole runs: the first reads the files cold
+        started = time.monotonic()
+        umbrant.write_sam(tmp_path / f"whole{run}", notebook, utc_offset=-7)
+        runs.append(time.monotonic() - started)
+    whole = min(runs)
+    folder = tmp_path / "out"
+    folder.mkdir()
+    timer = threading.Timer(whole / 3, _thread.interrupt_main)
+    started = time.monotonic()
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            umbrant.write_sam(folder, notebook, utc_offset=-7)
+    finally:
+        timer.cancel()
+    assert time.monotonic() - started < 0.8 * whole
+    assert list(folder.iterdir()) == []
+
+
 NOTEBOOK = EXAMPLES / "bodega-orient.txt"
 
 MESSAGES = [
