@@ -156,6 +156,22 @@ bool CommonTenths(double value, unsigned& tenths) {
     return true;
 }
 
+// The whole degrees of a common answer (below 10^4) as digits at p; gives
+// the end.
+char* PutWholeDegrees(char* p, unsigned whole) {
+    if (whole >= 100) {
+        if (whole >= 1000) {
+            *p++ = static_cast<char>('0' + whole / 1000);
+        }
+        *p++ = static_cast<char>('0' + whole / 100 % 10);
+    }
+    if (whole >= 10) {
+        *p++ = static_cast<char>('0' + whole / 10 % 10);
+    }
+    *p++ = static_cast<char>('0' + whole % 10);
+    return p;
+}
+
 bool CommonFixed(double value, AnswerPieces& out) {
     unsigned tenths = 0;
     if (!CommonTenths(value, tenths)) {
@@ -165,7 +181,7 @@ bool CommonFixed(double value, AnswerPieces& out) {
     if (value < 0 && tenths != 0) {
         *p++ = '-';  // a value that rounds to zero has no sign
     }
-    p = std::to_chars(p, out.before + sizeof out.before, tenths / 10).ptr;
+    p = PutWholeDegrees(p, tenths / 10);
     out.beforeLength = static_cast<int>(p - out.before);
     out.after[0] = static_cast<char>('0' + tenths % 10);
     out.afterLength = kDecimals;
@@ -231,22 +247,11 @@ char* PutBytes(char* p, const char* bytes, std::size_t count) {
 char* PutAnswerText(char* p, double value, std::string_view separator) {
     unsigned tenths = 0;
     if (separator.size() == 1 && CommonTenths(value, tenths)) {
-        // Most answers, as CommonFixed spells them: the sign, the whole
-        // degrees (below 10^4), the separator, the tenth.
+        // Most answers, as CommonFixed spells them, written in place.
         if (value < 0 && tenths != 0) {
             *p++ = '-';
         }
-        const unsigned whole = tenths / 10;
-        if (whole >= 100) {
-            if (whole >= 1000) {
-                *p++ = static_cast<char>('0' + whole / 1000);
-            }
-            *p++ = static_cast<char>('0' + whole / 100 % 10);
-        }
-        if (whole >= 10) {
-            *p++ = static_cast<char>('0' + whole / 10 % 10);
-        }
-        *p++ = static_cast<char>('0' + whole % 10);
+        p = PutWholeDegrees(p, tenths / 10);
         *p++ = separator[0];
         *p++ = static_cast<char>('0' + tenths % 10);
         return p;
