@@ -68,7 +68,7 @@ inline SeriesOutput RunSeriesOn(const std::string& input, series::RunOptions opt
                                   : fmemopen(const_cast<char*>(input.data()), input.size(), "r");
     std::FILE* out = open_memstream(&outData, &outSize);
     std::FILE* err = open_memstream(&errData, &errSize);
-    result.status = series::RunSeries(options, {in, out, err});
+    result.status = series::RunSeries(options, {.in = in, .out = out, .err = err, .interrupted = {}});
     std::fclose(in);
     std::fclose(out);
     std::fclose(err);

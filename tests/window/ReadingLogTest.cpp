@@ -43,7 +43,7 @@ std::string SeriesOutputOf(const QString& text, const char* locale = "C", const 
     if (summary != nullptr) {
         options.summary = summary;
     }
-    series::RunSeries(options, {in, out, err});
+    series::RunSeries(options, {.in = in, .out = out, .err = err, .interrupted = {}});
     std::fclose(in);
     std::fclose(out);
     std::fclose(err);

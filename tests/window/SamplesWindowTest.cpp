@@ -106,7 +106,7 @@ int RunCommand(const QStringList& files, const samples::SampleOptions& o, const 
     char* errData = nullptr;
     std::size_t errSize = 0;
     std::FILE* errStream = open_memstream(&errData, &errSize);
-    const int status = series::RunSeries(options, {stdin, stdout, errStream});
+    const int status = series::RunSeries(options, {.in = stdin, .out = stdout, .err = errStream, .interrupted = {}});
     std::fclose(errStream);
     if (err != nullptr) {
         *err = QString::fromUtf8(errData, static_cast<qsizetype>(errSize));
@@ -297,7 +297,7 @@ private slots:
         char* errData = nullptr;
         std::size_t errSize = 0;
         std::FILE* errStream = open_memstream(&errData, &errSize);
-        series::RunSeries(options, {stdin, stdout, errStream});
+        series::RunSeries(options, {.in = stdin, .out = stdout, .err = errStream, .interrupted = {}});
         std::fclose(errStream);
         const QString err = QString::fromUtf8(errData, static_cast<qsizetype>(errSize));
         std::free(errData);

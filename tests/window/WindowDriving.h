@@ -33,7 +33,7 @@ inline QString SeriesOutputOf(const QString& text, const QString& summary = {}, 
     if (!summary.isEmpty()) {
         options.summary = summary.toStdString();
     }
-    series::RunSeries(options, {stdin, out, errStream});
+    series::RunSeries(options, {.in = stdin, .out = out, .err = errStream, .interrupted = {}});
     std::fclose(out);
     std::fclose(errStream);
     const QString result = QString::fromUtf8(outData, static_cast<qsizetype>(outSize));
