@@ -156,12 +156,15 @@ bool CommonTenths(double value, unsigned& tenths) {
     return true;
 }
 
-// The whole degrees of a common answer (below 10^4) as digits at p; gives
-// the end.
+// The whole degrees of a common answer as digits at p; gives the end. A
+// value below 10^4 rounds to at most 10000 (9999.96 gives 10000.0).
 char* PutWholeDegrees(char* p, unsigned whole) {
     if (whole >= 100) {
         if (whole >= 1000) {
-            *p++ = static_cast<char>('0' + whole / 1000);
+            if (whole >= 10000) {
+                *p++ = static_cast<char>('0' + whole / 10000);
+            }
+            *p++ = static_cast<char>('0' + whole / 1000 % 10);
         }
         *p++ = static_cast<char>('0' + whole / 100 % 10);
     }

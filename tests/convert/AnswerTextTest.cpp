@@ -38,6 +38,8 @@ const AnswerRow kAnswers[] = {
     {12345.67, "12346.0"},  // five significant digits, then ".0"
     {-12345.4, "-12345.0"},
     {9999.94, "9999.9"},
+    {9999.96, "10000.0"},    // rounds up to a fifth digit
+    {-9999.96, "-10000.0"},
     {99999.4, "99999.0"},
     {99999.5, "1.0000E+5"},   // rounds to 100000: the exponent form
     {123456.7, "1.2346E+5"},
