@@ -212,6 +212,11 @@ FrameColumns::FrameColumns(std::vector<std::string> names, const py::list& colum
             mostRowBytes_ += (kind == "b" ? sizeof "False" : kMostNumberBytes) + 1;  // and a delimiter
         }
         if (kind == "o") {
+            // A copy of the column, holding its own reference to each str: a
+            // thread that sets a cell of the frame while the rows are read
+            // (without the GIL) changes nothing here, and frees nothing.
+            values = py::reinterpret_borrow<py::array>(values.attr("copy")());
+            keep_.push_back(values);
             PyObject* const* objects = static_cast<PyObject* const*>(values.data());
             std::size_t longest = 0;
             if (AsciiOnly(objects, column.missing, rows, longest)) {

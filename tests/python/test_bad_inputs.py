@@ -135,6 +135,37 @@ def test_a_thread_reduces_while_another_calls():
     assert all(call == calls[0] for call in calls)
 
 
+def test_a_thread_that_sets_cells_while_a_frame_is_reduced_changes_nothing_read():
+    """The reduction reads the frame's texts without the GIL: a notebook's
+    other thread that writes longer texts into the frame meanwhile must
+    neither crash the interpreter nor change what was read."""
+    rows = 100_000
+    frame = pd.DataFrame({"shadow_angle": ["45"] * rows, "time": ["10.30.0"] * rows, "comment": ["a"] * rows})
+    started = threading.Event()
+    make = umbrant._frames.FrameCopy.make
+
+    def make_and_tell(copy):
+        started.set()  # the reduction runs on its own thread from here
+        make(copy)
+
+    def write_longer_texts():
+        started.wait()
+        for row in range(rows - 1, -1, -1):  # from the end, ahead of the reduction
+            frame.iat[row, 2] = "L" * 10_000
+
+    writer = threading.Thread(target=write_longer_texts)
+    umbrant._frames.FrameCopy.make = make_and_tell
+    try:
+        writer.start()
+        reduced = umbrant.reduce(frame, **PLACE)
+    finally:
+        umbrant._frames.FrameCopy.make = make
+        started.set()
+        writer.join()
+    assert len(reduced) == rows
+    assert (reduced["y"] == 55.6).all()
+
+
 def test_ctrl_c_interrupts_a_long_reduction():
     frame = big_frame(2_000_000)
     timer = threading.Timer(0.3, _thread.interrupt_main)
