@@ -4,6 +4,7 @@
 #include "series/Layout.h"
 #include "files/OutputFile.h"
 #include "series/SafeText.h"
+#include "app/RawArguments.h"
 #include "app/SeriesArguments.h"
 #include "app/SeriesRun.h"
 #include "files/StandardStreams.h"
@@ -53,46 +54,6 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
-// The command line's words as the system gave them. Qt decodes them as
-// UTF-8, which loses bytes that are no UTF-8 (a file name in Latin-1, say);
-// file names are taken back to these bytes, so they reach the system as
-// typed.
-class RawArguments {
-public:
-    RawArguments(int argc, char* argv[]) {
-        for (int i = 1; i < argc; ++i) {
-            const std::string_view word = argv[i];
-            Add(word);
-            if (word.starts_with("--") && word.find('=') != std::string_view::npos) {
-                Add(word.substr(word.find('=') + 1));  // --output=FILE
-            }
-        }
-    }
-
-    // The bytes of the word that decodes to text; nullopt when two words of
-    // different bytes decode alike and cannot be told apart.
-    std::optional<std::string> Bytes(const QString& text) const {
-        for (const auto& [decoded, raw] : words_) {
-            if (decoded == text) {
-                for (const auto& [otherDecoded, otherRaw] : words_) {
-                    if (otherDecoded == text && otherRaw != raw) {
-                        return std::nullopt;
-                    }
-                }
-                return raw;
-            }
-        }
-        return text.toStdString();
-    }
-
-private:
-    void Add(std::string_view word) {
-        words_.emplace_back(QString::fromLocal8Bit(word.data(), static_cast<qsizetype>(word.size())),
-                            std::string(word));
-    }
-    std::vector<std::pair<QString, std::string>> words_;
-};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -129,18 +90,11 @@ int main(int argc, char* argv[]) {
         parser.showVersion();
     }
 
-    const RawArguments raw(argc, argv);
-    const auto fileName = [&raw](const QString& text) {
-        const std::optional<std::string> bytes = raw.Bytes(text);
-        if (!bytes) {
-            throw series::UsageError("two file names differ only in bytes that are not UTF-8: " +
-                                     series::QuotedShown(text.toStdString()));
-        }
-        return *bytes;
-    };
+    std::vector<std::string_view> words(argv + 1, argv + argc);
+    const series::RawArguments raw(words);
     series::RunOptions options;
     try {
-        options = series::SeriesOptionsOf(parser, fileName);
+        options = series::SeriesOptionsOf(parser, raw.FileNames());
     } catch (const series::UsageError& error) {
         return UsageError(error.what());
     }

@@ -1,5 +1,6 @@
 #include "python/CommandLine.h"
 
+#include "app/RawArguments.h"
 #include "app/SeriesArguments.h"
 #include "series/RunErrors.h"
 #include "series/SafeText.h"
@@ -21,8 +22,10 @@ series::RunOptions ParseArguments(const std::vector<std::string>& arguments) {
     if (!parser.parse(words)) {
         throw series::UsageError(series::Shown(parser.errorText().toStdString()));
     }
-    // Python strings are Unicode: a file name's bytes are its UTF-8.
-    return series::SeriesOptionsOf(parser, [](const QString& text) { return text.toStdString(); });
+    // A file name's bytes as Python gave them (its UTF-8, or the bytes a
+    // name that is no UTF-8 has, given back by surrogateescape).
+    const series::RawArguments raw(std::vector<std::string_view>(arguments.begin(), arguments.end()));
+    return series::SeriesOptionsOf(parser, raw.FileNames());
 }
 
 }  // namespace umbrant_python

@@ -168,18 +168,18 @@ def reduce(source, **options):
         if isinstance(source, pd.DataFrame):
             names, columns = _frames.frame_columns(source)
             copy = _frames.FrameCopy(source)
-            result = _umbrant._reduce_frame(words, names, columns, copy.make)
+            result = _umbrant._reduce_frame(_options.wire(words), _options.wire(names), columns, copy.make)
             frame = source
         else:
             files = _options.paths(source)
             if files is not None:
-                result = _umbrant._reduce_files(words + ["--"] + files)
+                result = _umbrant._reduce_files(_options.wire(words + ["--"] + files))
             else:
                 text = _source_text(source)
                 if text is None:
                     raise TypeError("source: a path, a file object, CSV text or a DataFrame, "
                                     f"not {type(source).__name__}")
-                result = _umbrant._reduce_files(words, text)
+                result = _umbrant._reduce_files(_options.wire(words), text)
             frame = copy = None
     except ValueError as error:
         raise _options.usage_error("reduce", error, _SOURCE_NAMES[name], name == "<DataFrame>") from None
@@ -220,7 +220,7 @@ def _run(function, words, folder_option=None, folder=None, sources=()):
             raise ValueError("folder: a path cannot hold a NUL character")
         words = words + [f"--{folder_option}={folder}"]
     try:
-        status, _, messages, _ = _umbrant._run(words + ["--"] + files)
+        status, _, messages, _ = _umbrant._run(_options.wire(words + ["--"] + files))
     except ValueError as error:
         raise _options.usage_error(function, error) from None
     lines = [line for line in messages.decode("utf-8", "replace").splitlines() if line]

@@ -20,6 +20,7 @@ _OWN_OUTPUTS = ("output", "summary", "plot", "magic", "sam")
 
 def _value_text(key, value):
     if isinstance(value, str):
+        wire([value], key)
         return value
     if isinstance(value, os.PathLike):
         return os.fsdecode(value)
@@ -31,6 +32,24 @@ def _value_text(key, value):
             raise ValueError(f"{key}: a finite number, not {number!r}")
         return repr(number)
     raise TypeError(f"{key}: a number or a text, not {type(value).__name__}")
+
+
+def wire(words, key=None):
+    """Texts as the core takes them, UTF-8 bytes: the bytes a file name or a
+    file's header gave back by surrogateescape as they were. A lone
+    surrogate of any other kind is no text a file or a command line can
+    hold: a ValueError that shows the text."""
+    out = []
+    for word in words:
+        if isinstance(word, str):
+            try:
+                word = word.encode("utf-8", "surrogateescape")
+            except UnicodeEncodeError as error:
+                where = f"{key}: " if key else ""
+                raise ValueError(f"{where}{word!r} is no Unicode a file can hold at character {error.start} "
+                                 f"({error.reason})") from None
+        out.append(word)
+    return out
 
 
 def arguments(function, options, reserved=_OWN_OUTPUTS):

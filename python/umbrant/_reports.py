@@ -104,7 +104,7 @@ def check(source, **options):
             raise ValueError("the DataFrame has no columns: give it a header of the readings' quantities")
         names, columns = _frames.frame_columns(source)
         try:
-            text, delimiter = _umbrant._frame_text(words, names, columns)
+            text, delimiter = _umbrant._frame_text(_options.wire(words), _options.wire(names), columns)
         except ValueError as error:
             raise _options.usage_error("check", error, "the DataFrame", True) from None
         if "delimiter" not in options:
@@ -122,7 +122,7 @@ def check(source, **options):
         words = words + [f"--summary={summary_path}", f"--plot={plot_path}", "--"] + (files or ["-"])
         name = None if files is not None else "<DataFrame>" if isinstance(source, pd.DataFrame) else "<text>"
         try:
-            status, _, messages, panels = _umbrant._run(words, text)
+            status, _, messages, panels = _umbrant._run(_options.wire(words), text)
         except ValueError as error:
             raise _options.usage_error("check", error, _SOURCE_NAMES.get(name), name == "<DataFrame>") from None
         lines = [line for line in messages.decode("utf-8", "replace").splitlines() if line]

@@ -1,6 +1,7 @@
 """No input ends the interpreter: each is an exception or a note."""
 
 import io
+import os
 import threading
 import _thread
 import time
@@ -37,6 +38,12 @@ RAISES = [
     (lambda: umbrant.reduce("shadow_angle,time\n45,10:00\ud800\n", **PLACE), ValueError, "at character 26"),
     (lambda: umbrant.reduce(io.StringIO("shadow_angle,time\n\udbff,10:00\n"), **PLACE), ValueError,
      "at character 18"),
+    (lambda: umbrant.reduce(pd.DataFrame({"shadow_angle": ["45"], "time": ["10:00"], "c\ud800": ["x"]}), **PLACE),
+     ValueError, "'c\\ud800' is no Unicode a file can hold"),
+    (lambda: umbrant.check(pd.DataFrame({"shadow_angle": ["45"], "time": ["10:00"], "c\ud800": ["x"]}), **PLACE),
+     ValueError, "'c\\ud800' is no Unicode a file can hold"),
+    (lambda: umbrant.reduce(READINGS, **PLACE, columns={"time": "ti\ud800me"}), ValueError,
+     "columns: 'ti\\ud800me' is no Unicode a file can hold"),
     (lambda: umbrant.sun_position(400.0, 0.0, "2001-06-21T12:00Z"), ValueError, "longitude"),
     (lambda: umbrant.sun_position(0.0, 95.0, "2001-06-21T12:00Z"), ValueError, "latitude"),
     (lambda: umbrant.sun_position(0.0, 0.0, "the morning"), ValueError, "utc"),
@@ -89,6 +96,26 @@ def test_bytes_a_file_gave_back_by_surrogateescape_read_as_the_file_has_them():
         from_frame = umbrant.reduce(pd.DataFrame({"shadow_angle": [angle], "time": ["10:00"]}), **PLACE)
     assert from_text["note"].iloc[0] == from_frame["note"].iloc[0]
     assert "shadow_angle" in from_frame["note"].iloc[0]
+
+
+def test_names_a_file_gave_back_by_surrogateescape_reach_the_core_as_their_bytes(tmp_path):
+    """A Latin-1 file name, and a header read from a Latin-1 sheet: the
+    same answers from the path, the text and the frame."""
+    header = b"shadow_angle,time,comm\xe9nt".decode("utf-8", "surrogateescape")
+    text = f"{header}\n45,10.30.0,x\n"
+    path = os.path.join(os.fsencode(tmp_path), b"r\xe9adings.csv")
+    with open(path, "wb") as out:
+        out.write(text.encode("utf-8", "surrogateescape"))
+    frame = pd.DataFrame({name: [value] for name, value in zip(header.split(","), ["45", "10.30.0", "x"])})
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        answers = [umbrant.reduce(source, **PLACE) for source in (os.fsdecode(path), text, frame)]
+        summary = umbrant.check(os.fsdecode(path), **PLACE).summary
+    for reduced in answers:
+        assert list(reduced.columns) == list(answers[0].columns)
+        assert reduced["y"].tolist() == [55.6]
+    assert list(answers[0].columns)[2] == header.split(",")[2]
+    assert len(summary) == 1
 
 
 def test_an_empty_frame_gives_the_answer_columns():
