@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace py = pybind11;
@@ -112,19 +113,30 @@ std::int64_t LineBreaks(std::string_view text) {
 }
 
 // Whether every filled cell is a str of ASCII alone (compact: its
-// characters follow the object), the common column of texts; longest, the
-// most characters of one.
-bool AsciiOnly(PyObject* const* objects, const bool* missing, std::size_t rows, std::size_t& longest) {
+// characters follow the object), the common column of texts. If so, its
+// characters are copied one cell after another into chars, each cell
+// ending at ends[row], while the GIL is held: the rows are then read from
+// this copy alone, so a thread that sets a cell of the frame meanwhile
+// changes nothing read, and frees nothing being read. longest: the most
+// characters of one cell.
+bool AsciiOnly(PyObject* const* objects, const bool* missing, std::size_t rows, std::size_t& longest,
+               std::string& chars, std::vector<std::uint32_t>& ends) {
     longest = 0;
+    ends.reserve(rows);
     for (std::size_t row = 0; row < rows; ++row) {
-        PyObject* object = objects[row];
-        if (missing[row]) {
-            continue;
+        if (!missing[row]) {
+            PyObject* object = objects[row];
+            if (object == nullptr || !PyUnicode_CheckExact(object) || !PyUnicode_IS_COMPACT_ASCII(object)) {
+                return false;
+            }
+            const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(object));
+            if (length > std::numeric_limits<std::uint32_t>::max() - chars.size()) {
+                return false;  // past what the ends count: read as other texts are
+            }
+            chars.append(static_cast<const char*>(PyUnicode_DATA(object)), length);
+            longest = std::max(longest, length);
         }
-        if (object == nullptr || !PyUnicode_CheckExact(object) || !PyUnicode_IS_COMPACT_ASCII(object)) {
-            return false;
-        }
-        longest = std::max(longest, static_cast<std::size_t>(PyUnicode_GET_LENGTH(object)));
+        ends.push_back(static_cast<std::uint32_t>(chars.size()));
     }
     return true;
 }
@@ -212,20 +224,16 @@ FrameColumns::FrameColumns(std::vector<std::string> names, const py::list& colum
             mostRowBytes_ += (kind == "b" ? sizeof "False" : kMostNumberBytes) + 1;  // and a delimiter
         }
         if (kind == "o") {
-            // A copy of the column, holding its own reference to each str: a
-            // thread that sets a cell of the frame while the rows are read
-            // (without the GIL) changes nothing here, and frees nothing.
-            values = py::reinterpret_borrow<py::array>(values.attr("copy")());
-            keep_.push_back(values);
             PyObject* const* objects = static_cast<PyObject* const*>(values.data());
             std::size_t longest = 0;
-            if (AsciiOnly(objects, column.missing, rows, longest)) {
+            if (AsciiOnly(objects, column.missing, rows, longest, column.chars, column.ends)) {
                 column.kind = Kind::AsciiTexts;
                 mostRowBytes_ += longest + 1;
-                column.objects = objects;
                 columns_.push_back(std::move(column));
                 continue;
             }
+            column.chars = std::string();  // the ASCII cells before the first other one
+            column.ends = std::vector<std::uint32_t>();
             column.texts.resize(rows);
             for (std::size_t row = 0; row < rows; ++row) {
                 PyObject* object = objects[row];
@@ -268,9 +276,8 @@ std::string_view FrameColumns::CellText(std::size_t c, std::size_t row, char* ro
     case Kind::Bools:
         return column.bools[row] ? "True" : "False";
     case Kind::AsciiTexts: {
-        PyObject* text = column.objects[row];  // kept alive by the array; no GIL needed to read it
-        return std::string_view(static_cast<const char*>(PyUnicode_DATA(text)),
-                                static_cast<std::size_t>(PyUnicode_GET_LENGTH(text)));
+        const std::uint32_t start = row == 0 ? 0 : column.ends[row - 1];
+        return std::string_view(column.chars.data() + start, column.ends[row] - start);
     }
     case Kind::Texts:
         return column.texts[row];

@@ -50,8 +50,10 @@ private:
         const std::int64_t* integers = nullptr;
         const bool* bools = nullptr;
         // A column of plain ASCII str objects alone: their characters are
-        // their UTF-8, read straight from the objects the array holds.
-        PyObject* const* objects = nullptr;
+        // their UTF-8, copied one cell after another, cell row ending at
+        // ends[row].
+        std::string chars;
+        std::vector<std::uint32_t> ends;
         std::vector<std::string_view> texts;  // any other: the UTF-8 Python keeps with each str
     };
     std::vector<std::string> names_;
