@@ -50,11 +50,11 @@ private:
         const std::int64_t* integers = nullptr;
         const bool* bools = nullptr;
         // A column of plain ASCII str objects alone: their characters are
-        // their UTF-8, copied one cell after another, cell row ending at
-        // ends[row].
+        // their UTF-8, copied one cell after another; the cell of a row ends
+        // at ends[row].
         std::string chars;
         std::vector<std::uint32_t> ends;
-        std::vector<std::string_view> texts;  // any other: the UTF-8 Python keeps with each str
+        std::vector<std::string_view> texts;  // any other: each str's UTF-8, in bytes kept with the frame
     };
     std::vector<std::string> names_;
     std::string separator_;
